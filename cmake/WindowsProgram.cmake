@@ -1,0 +1,52 @@
+# Cross-built Windows program. The i686 build is the shipped product; the x86_64 build of the same sources
+# runs the end-to-end tests under 64-bit Wine.
+enable_language(RC)
+
+set(BROVALIN_WINDOWS_DEFINITIONS _WIN32_WINNT=0x0501 WINVER=0x0501 _WIN32_IE=0x0600 STRICT WIN32_LEAN_AND_MEAN)
+target_compile_definitions(installer_core PUBLIC ${BROVALIN_WINDOWS_DEFINITIONS})
+# Reproducible objects: no build folder in any string.
+set(BROVALIN_REPRODUCIBLE_FLAGS -ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
+target_compile_options(installer_core PUBLIC ${BROVALIN_REPRODUCIBLE_FLAGS})
+
+# IsUserAnAdmin is imported from shell32 by ordinal 680, as Windows XP exports it.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(BROVALIN_ADMIN_EXPORT "IsUserAnAdmin@0 @680 NONAME")
+else()
+    set(BROVALIN_ADMIN_EXPORT "IsUserAnAdmin @680 NONAME")
+endif()
+file(WRITE ${CMAKE_BINARY_DIR}/shell32_ordinals.def "LIBRARY shell32.dll\nEXPORTS\n${BROVALIN_ADMIN_EXPORT}\n")
+add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/libshell32_ordinals.a
+    COMMAND ${CMAKE_DLLTOOL} -d ${CMAKE_BINARY_DIR}/shell32_ordinals.def -l ${CMAKE_BINARY_DIR}/libshell32_ordinals.a
+    DEPENDS ${CMAKE_BINARY_DIR}/shell32_ordinals.def
+    COMMENT "Import library for shell32 ordinals")
+add_custom_target(shell32_ordinals DEPENDS ${CMAKE_BINARY_DIR}/libshell32_ordinals.a)
+
+# Our dialog toolkit.
+file(GLOB BROVALIN_TOOLKIT_SOURCES CONFIGURE_DEPENDS toolkit/*.cpp)
+add_library(dialog_toolkit STATIC ${BROVALIN_TOOLKIT_SOURCES})
+target_include_directories(dialog_toolkit PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_definitions(dialog_toolkit PUBLIC ${BROVALIN_WINDOWS_DEFINITIONS})
+target_compile_options(dialog_toolkit PRIVATE ${BROVALIN_WARNINGS} PUBLIC ${BROVALIN_REPRODUCIBLE_FLAGS})
+
+file(GLOB BROVALIN_PROGRAM_SOURCES CONFIGURE_DEPENDS app/*.cpp dialogs/*.cpp platform/*.cpp)
+add_executable(BrovalinPrintInstaller WIN32 ${BROVALIN_PROGRAM_SOURCES} app/BrovalinPrintInstaller.rc)
+add_dependencies(BrovalinPrintInstaller shell32_ordinals)
+target_compile_options(BrovalinPrintInstaller PRIVATE ${BROVALIN_WARNINGS})
+set_source_files_properties(app/BrovalinPrintInstaller.rc PROPERTIES
+    OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/app/res/BrovalinPrintInstaller.ico;${CMAKE_SOURCE_DIR}/app/res/banner.bmp;${CMAKE_SOURCE_DIR}/app/res/BrovalinPrintInstaller.manifest")
+target_link_libraries(BrovalinPrintInstaller PRIVATE
+    installer_core dialog_toolkit
+    ${CMAKE_BINARY_DIR}/libshell32_ordinals.a
+    comctl32 setupapi winspool shell32 user32 gdi32 kernel32)
+# Static C and C++ runtime support, Windows XP as the oldest target, no time stamp, stripped.
+target_link_options(BrovalinPrintInstaller PRIVATE
+    -static -static-libgcc -static-libstdc++ -s
+    -Wl,--no-insert-timestamp
+    -Wl,--subsystem,windows:5.01
+    -Wl,--major-os-version,5 -Wl,--minor-os-version,1
+    -Wl,--major-subsystem-version,5 -Wl,--minor-subsystem-version,1)
+
+if(CMAKE_SIZEOF_VOID_P EQUAL 8 AND EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)
+    add_subdirectory(tests/e2e)
+endif()

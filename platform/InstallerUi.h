@@ -1,0 +1,32 @@
+// InstallerUi: what the portable sequences need of the windows. Implemented by the main dialog (app/) with
+// the port and progress dialogs (dialogs/); the unit tests use a scripted fake.
+#pragma once
+
+#include <string>
+
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
+
+class InstallerUi {
+public:
+    virtual ~InstallerUi() = default;
+
+    // A message box titled with the program's name: OK gets the exclamation icon, Yes/No the question icon.
+    virtual MessageAnswer ShowMessage(const char* text, MessageButtons buttons) = 0;
+
+    virtual void HideMainWindow() = 0;
+    virtual void RestoreMainWindow() = 0;
+    // Whether the radio button of head-size index `index` (0..5) is checked.
+    virtual bool IsHeadSizeChecked(int index) = 0;
+
+    // Shows the port dialog modally. True when the user confirmed; `port` then holds the chosen text.
+    virtual bool AskForPort(std::string& port) = 0;
+
+    virtual void OpenProgressWindow() = 0;
+    virtual void SetInstallProgress(int position) = 0;
+    virtual int GetInstallProgress() = 0;
+    virtual void DestroyProgressWindow() = 0;
+
+    // Ends the process with the runtime's normal exit.
+    [[noreturn]] virtual void EndProcess(int exitCode) = 0;
+};

@@ -1,0 +1,271 @@
+#include "tests/unit/fakes/FakeSystem.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+bool CopyOut(const std::string& text, char* buffer, size_t size) {
+    if (text.size() + 1 > size)
+        return false;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return true;
+}
+
+class StringInput : public InputStream {
+public:
+    explicit StringInput(std::string content) : m_content(std::move(content)) {}
+    size_t Read(void* buffer, size_t size) override {
+        const size_t count = std::min(size, m_content.size() - m_offset);
+        std::memcpy(buffer, m_content.data() + m_offset, count);
+        m_offset += count;
+        return count;
+    }
+
+private:
+    std::string m_content;
+    size_t m_offset = 0;
+};
+
+class StringOutput : public OutputStream {
+public:
+    explicit StringOutput(std::string& target) : m_target(target) {}
+    void Write(const void* data, size_t size) override { m_target.append(static_cast<const char*>(data), size); }
+
+private:
+    std::string& m_target;
+};
+
+class FakeProcess : public StartedProcess {
+public:
+    FakeProcess(FakeSystem& system, FakeBatch batch) : m_system(system), m_batch(std::move(batch)) {}
+    WaitOutcome WaitOneSlice() override {
+        if (m_system.recordWaits)
+            m_system.transcript.Add("wait");
+        if (m_batch.noProcessHandle)
+            return WaitOutcome::Failed;
+        if (m_batch.secondsRunning > 0) {
+            --m_batch.secondsRunning;
+            return WaitOutcome::StillRunning;
+        }
+        return WaitOutcome::Ended;
+    }
+
+private:
+    FakeSystem& m_system;
+    FakeBatch m_batch;
+};
+
+class FakeInfFile : public InfFile {
+public:
+    FakeInfFile(Transcript& transcript, FakeInf inf) : m_transcript(transcript), m_inf(std::move(inf)) {}
+    ~FakeInfFile() override { m_transcript.Add("inf close " + m_inf.name); }
+    bool ReadLineText(const char* section, const char* key, char* buffer, size_t size) override {
+        m_transcript.Add("inf read " + m_inf.name + " " + section + " " + key);
+        return m_inf.provider && CopyOut(*m_inf.provider, buffer, size);
+    }
+
+private:
+    Transcript& m_transcript;
+    FakeInf m_inf;
+};
+
+} // namespace
+
+FakeSystem::FakeSystem(Transcript& t) : transcript(t) {
+    AddFolder("C:\\");
+    AddFolder("C:\\Temp");
+    AddFolder("C:\\Work");
+    AddFolder("C:\\Work\\Brovalin");
+}
+
+std::string FakeSystem::Key(const std::string& path) const {
+    std::string full = path;
+    const bool absolute = path.size() >= 2 && path[1] == ':';
+    if (!absolute)
+        full = currentFolder + "\\" + path;
+    std::string key;
+    for (char c : full) {
+        if (c == '\\' && !key.empty() && key.back() == '\\')
+            continue;
+        key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    while (key.size() > 3 && key.back() == '\\')
+        key.pop_back();
+    if (key.size() == 2)
+        key.push_back('\\');
+    return key;
+}
+
+std::string FakeSystem::Parent(const std::string& key) {
+    const size_t slash = key.find_last_of('\\');
+    if (slash == std::string::npos)
+        return "";
+    if (slash == 2)
+        return key.substr(0, 3);
+    return key.substr(0, slash);
+}
+
+void FakeSystem::AddFolder(const std::string& path) { m_folders[Key(path)] = path; }
+
+void FakeSystem::AddFile(const std::string& path, const std::string& content) {
+    File& file = m_files[Key(path)];
+    file.spelling = path;
+    file.content = content;
+}
+
+void FakeSystem::RemoveFile(const std::string& path) { m_files.erase(Key(path)); }
+
+void FakeSystem::SetReadOnly(const std::string& path, bool readOnly) { m_files.at(Key(path)).readOnly = readOnly; }
+
+bool FakeSystem::FileExists(const std::string& path) const { return m_files.count(Key(path)) != 0; }
+
+bool FakeSystem::FolderExists(const std::string& path) const { return m_folders.count(Key(path)) != 0; }
+
+std::string FakeSystem::Content(const std::string& path) const {
+    auto it = m_files.find(Key(path));
+    return it == m_files.end() ? std::string() : it->second.content;
+}
+
+std::vector<std::string> FakeSystem::FilesUnder(const std::string& folder) const {
+    const std::string prefix = Key(folder) + "\\";
+    std::vector<std::string> result;
+    for (const auto& [key, file] : m_files)
+        if (key.compare(0, prefix.size(), prefix) == 0)
+            result.push_back(file.spelling);
+    return result;
+}
+
+bool FakeSystem::GetTempFolder(char* buffer, size_t size) {
+    transcript.Add("temp folder?");
+    return CopyOut(tempFolder, buffer, size);
+}
+
+bool FakeSystem::GetSystemFolder(char* buffer, size_t size) {
+    transcript.Add("system folder?");
+    return CopyOut(systemFolder, buffer, size);
+}
+
+CreateFolderResult FakeSystem::CreateFolder(const char* path) {
+    transcript.Add(std::string("mkdir ") + path);
+    const std::string key = Key(path);
+    if (m_folders.count(key) || m_files.count(key))
+        return CreateFolderResult::AlreadyExists;
+    if (!m_folders.count(Parent(key)))
+        return CreateFolderResult::PathNotFound;
+    m_folders[key] = path;
+    return CreateFolderResult::Created;
+}
+
+bool FakeSystem::Exists(const char* path) {
+    transcript.Add(std::string("exists? ") + path);
+    return FileExists(path) || FolderExists(path);
+}
+
+bool FakeSystem::CopyFileReplacing(const char* from, const char* to) {
+    transcript.Add(std::string("copy ") + from + " -> " + to);
+    auto source = m_files.find(Key(from));
+    const std::string target = Key(to);
+    if (source == m_files.end() || !m_folders.count(Parent(target)) || m_folders.count(target))
+        return false;
+    auto existing = m_files.find(target);
+    if (existing != m_files.end() && existing->second.readOnly)
+        return false;
+    const std::string content = source->second.content;
+    AddFile(to, content);
+    return true;
+}
+
+WindowsVersion FakeSystem::QueryVersion() {
+    transcript.Add("version?");
+    return version;
+}
+
+std::unique_ptr<InputStream> FakeSystem::OpenForReading(const char* path) {
+    transcript.Add(std::string("open read ") + path);
+    auto it = m_files.find(Key(path));
+    if (it == m_files.end())
+        return nullptr;
+    return std::make_unique<StringInput>(it->second.content);
+}
+
+std::unique_ptr<OutputStream> FakeSystem::OpenForWriting(const char* path) {
+    transcript.Add(std::string("open write ") + path);
+    const std::string key = Key(path);
+    if (!m_folders.count(Parent(key)) || m_folders.count(key))
+        return nullptr;
+    auto it = m_files.find(key);
+    if (it != m_files.end() && it->second.readOnly)
+        return nullptr;
+    AddFile(path, "");
+    return std::make_unique<StringOutput>(m_files[key].content);
+}
+
+std::unique_ptr<StartedProcess> FakeSystem::Start(const char* kind, const char* path) {
+    FakeBatch batch;
+    if (!batches.empty()) {
+        batch = std::move(batches.front());
+        batches.pop_front();
+    }
+    const bool present = FileExists(path);
+    transcript.Add(std::string("start ") + kind + " " + path);
+    if (batch.failsToStart || !present) {
+        transcript.Add("start failed");
+        return nullptr;
+    }
+    if (batch.onStart)
+        batch.onStart();
+    return std::make_unique<FakeProcess>(*this, std::move(batch));
+}
+
+std::unique_ptr<StartedProcess> FakeSystem::StartThroughShellHidden(const char* path) { return Start("shell", path); }
+
+void FakeSystem::DisableFileSystemRedirection() {
+    transcript.Add("redirection off");
+    redirectionOff = true;
+}
+
+std::unique_ptr<StartedProcess> FakeSystem::StartProcessHidden(const char* path) { return Start("process", path); }
+
+void FakeSystem::PumpMessages() {
+    if (recordWaits)
+        transcript.Add("pump");
+}
+
+bool FakeSystem::GetInfFileList(char* buffer, size_t size, size_t* required) {
+    transcript.Add("inf list " + std::to_string(size));
+    std::string list;
+    for (const FakeInf& inf : infs) {
+        list += inf.name;
+        list.push_back('\0');
+    }
+    list.push_back('\0');
+    if (required)
+        *required = list.size();
+    if (buffer == nullptr)
+        return true;
+    if (size < list.size())
+        return false;
+    std::memcpy(buffer, list.data(), list.size());
+    return true;
+}
+
+std::unique_ptr<InfFile> FakeSystem::OpenInf(const char* name) {
+    transcript.Add(std::string("inf open ") + name);
+    for (const FakeInf& inf : infs)
+        if (inf.name == name && inf.opens)
+            return std::make_unique<FakeInfFile>(transcript, inf);
+    return nullptr;
+}
+
+void FakeSystem::UninstallOemInf(const char* name) {
+    transcript.Add(std::string("inf uninstall ") + name);
+    infs.erase(std::remove_if(infs.begin(), infs.end(), [&](const FakeInf& inf) { return inf.name == name; }),
+               infs.end());
+}
+
+std::vector<std::string> FakeSystem::EnumeratePorts() {
+    transcript.Add("ports?");
+    return ports;
+}

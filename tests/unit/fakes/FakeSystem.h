@@ -1,0 +1,90 @@
+// In-memory fake of the Windows services: a small file system with Windows path rules (case-insensitive,
+// repeated backslashes read as one, relative paths against a current folder), scripted batch processes,
+// an INF folder and a port list. Every call is recorded in the transcript.
+#pragma once
+
+#include "platform/SystemServices.h"
+#include "tests/unit/fakes/Transcript.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+// How one started batch behaves.
+struct FakeBatch {
+    int secondsRunning = 0;          // wait slices that time out before it ends
+    bool failsToStart = false;       // the start call itself fails
+    bool noProcessHandle = false;    // started, but every wait fails (a shell start without a handle)
+    std::function<void()> onStart;   // its effect on the system, applied when it starts
+};
+
+struct FakeInf {
+    std::string name;
+    std::optional<std::string> provider; // nullopt: no provider line can be read
+    bool opens = true;
+};
+
+class FakeSystem : public SystemServices {
+public:
+    explicit FakeSystem(Transcript& transcript);
+
+    // --- Script and state -------------------------------------------------------------------------------
+    std::string tempFolder = "C:\\Temp\\";
+    std::string systemFolder = "C:\\Windows\\system32";
+    std::string currentFolder = "C:\\Work";
+    WindowsVersion version{true, 6, 1, kProductTypeWorkstation};
+    std::deque<FakeBatch> batches;       // one per start, in order; when empty a batch ends at once
+    std::vector<FakeInf> infs;           // the INF folder, in listing order
+    std::vector<std::string> ports;      // EnumeratePorts' answer
+    bool recordWaits = true;             // "wait" and "pump" lines (turn off for minute-long runs)
+
+    void AddFolder(const std::string& path);
+    void AddFile(const std::string& path, const std::string& content = "");
+    void RemoveFile(const std::string& path);
+    void SetReadOnly(const std::string& path, bool readOnly = true);
+    bool FileExists(const std::string& path) const;
+    bool FolderExists(const std::string& path) const;
+    std::string Content(const std::string& path) const;
+    // Every file below a folder, as full paths with the spelling they were created with.
+    std::vector<std::string> FilesUnder(const std::string& folder) const;
+    bool redirectionOff = false;
+
+    // --- SystemServices ---------------------------------------------------------------------------------
+    bool GetTempFolder(char* buffer, size_t size) override;
+    bool GetSystemFolder(char* buffer, size_t size) override;
+    CreateFolderResult CreateFolder(const char* path) override;
+    bool Exists(const char* path) override;
+    bool CopyFileReplacing(const char* from, const char* to) override;
+    WindowsVersion QueryVersion() override;
+    std::unique_ptr<InputStream> OpenForReading(const char* path) override;
+    std::unique_ptr<OutputStream> OpenForWriting(const char* path) override;
+    std::unique_ptr<StartedProcess> StartThroughShellHidden(const char* path) override;
+    void DisableFileSystemRedirection() override;
+    std::unique_ptr<StartedProcess> StartProcessHidden(const char* path) override;
+    void PumpMessages() override;
+    bool GetInfFileList(char* buffer, size_t size, size_t* required) override;
+    std::unique_ptr<InfFile> OpenInf(const char* name) override;
+    void UninstallOemInf(const char* name) override;
+    std::vector<std::string> EnumeratePorts() override;
+
+    Transcript& transcript;
+
+    // The key a path is filed under: absolute, lower case, single backslashes, no final backslash.
+    std::string Key(const std::string& path) const;
+
+private:
+    struct File {
+        std::string spelling;
+        std::string content;
+        bool readOnly = false;
+    };
+    std::map<std::string, File> m_files;
+    std::map<std::string, std::string> m_folders;
+
+    std::unique_ptr<StartedProcess> Start(const char* kind, const char* path);
+    static std::string Parent(const std::string& key);
+};

@@ -1,0 +1,47 @@
+// Scripted fake of the windows: records every call in the transcript and answers from a script.
+#pragma once
+
+#include "platform/InstallerUi.h"
+#include "tests/unit/fakes/Transcript.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+// Thrown by EndProcess so that a test can see the exit code; the run under test unwinds.
+struct ProcessEnded {
+    int exitCode;
+};
+
+class FakeUi : public InstallerUi {
+public:
+    explicit FakeUi(Transcript& transcript) : m_transcript(transcript) {}
+
+    // Script. The radio button checked, or none.
+    std::optional<int> checkedHeadSize;
+    // Answers to Yes/No questions, in order; when empty a question is answered No.
+    std::deque<MessageAnswer> questionAnswers;
+    // Answers of the port dialog, in order: nullopt = Cancel, a text = OK with that text. When empty: Cancel.
+    std::deque<std::optional<std::string>> portAnswers;
+    // Called after each message box is recorded (for example to change the fake system meanwhile).
+    std::function<void(const std::string&)> onMessage;
+
+    // State the test can inspect.
+    bool mainWindowVisible = true;
+    bool progressWindowOpen = false;
+    int progressPosition = 0;
+
+    MessageAnswer ShowMessage(const char* text, MessageButtons buttons) override;
+    void HideMainWindow() override;
+    void RestoreMainWindow() override;
+    bool IsHeadSizeChecked(int index) override;
+    bool AskForPort(std::string& port) override;
+    void OpenProgressWindow() override;
+    void SetInstallProgress(int position) override;
+    int GetInstallProgress() override;
+    void DestroyProgressWindow() override;
+    [[noreturn]] void EndProcess(int exitCode) override;
+
+private:
+    Transcript& m_transcript;
+};
