@@ -1,0 +1,89 @@
+// The Install button: probe, reinstall question, port, staging, the hidden install batch and its progress.
+#include "sequences/DriverSequences.h"
+
+#include "prep/BinariesStaging.h"
+#include "prep/DriverFileNames.h"
+#include "prep/DriverProbe.h"
+#include "prep/FixedText.h"
+#include "prep/TemplateExpansion.h"
+#include "sequences/SequenceSteps.h"
+
+#include <string>
+
+namespace {
+
+const char kReinstallQuestion[] =
+    "Driver for this printer is already installed.\nDo you want to reinstall the driver?";
+const char kInstallBatchMissingMessage[] = "Unable to find install.bat. Please contact vendor";
+const char kInstallBatchNotStartedMessage[] = "Unable to execute install.bat. Please contact vendor";
+
+// The bar stands at 40 when the batch starts and climbs by 5 a second up to 90.
+constexpr WaitProgress kInstallWait{40, 90, 5};
+
+} // namespace
+
+void DriverSequences::OnInstall() {
+    if (!ReadSelectedHeadSize())
+        return;
+
+    char probeName[kProbeNameBufferSize];
+    if (BuildProbeName(probeName, m_nHeadSize) && IsDriverInstalled(m_system, probeName)) {
+        if (m_ui.ShowMessage(kReinstallQuestion, MessageButtons::YesNo) != MessageAnswer::Yes)
+            m_ui.EndProcess(0);
+        OnUninstall();
+        // The uninstall leaves its progress window completed; the install opens a fresh one.
+        m_ui.DestroyProgressWindow();
+        OnInstall();
+        return;
+    }
+
+    m_ui.HideMainWindow();
+    std::string port;
+    if (!m_ui.AskForPort(port)) {
+        m_ui.RestoreMainWindow();
+        return;
+    }
+    // A port that does not fit leaves the buffer empty and is treated like no port at all.
+    JoinText(g_szPortName, {port.c_str()});
+    if (g_szPortName[0] == '\0') {
+        m_ui.RestoreMainWindow();
+        return;
+    }
+
+    m_ui.OpenProgressWindow();
+    m_ui.SetInstallProgress(10);
+
+    const StagingNames names(m_system, m_nHeadSize,
+                             {StagedName::Folder, StagedName::InstallBatch, StagedName::DescriptionFile,
+                              StagedName::SettingsFile, StagedName::SetupFile});
+    // The shell gets the batch under a path of its own, with a separator of its own after the folder.
+    char launchPath[kLaunchPathBufferSize];
+    EndUnlessNamesFit(m_ui, names.AllFit() && BuildLaunchPath(launchPath, names.TempFolder()));
+    CreateStagingFolder(m_system, m_ui, names[StagedName::Folder]);
+
+    ExpandTemplateFile(m_system, m_ui, names[StagedName::InstallBatch], *this, kPackageInstallBatch);
+    ExpandTemplateFile(m_system, m_ui, names[StagedName::DescriptionFile], *this,
+                       kPackageDescriptionTemplate);
+    ExpandTemplateFile(m_system, m_ui, names[StagedName::SettingsFile], *this, kPackageSettingsTemplate);
+    ExpandTemplateFile(m_system, m_ui, names[StagedName::SetupFile], *this, kPackageSetupTemplate);
+    StagePlatformBinaries(m_system, *this);
+    m_ui.SetInstallProgress(20);
+
+    // Past this point the main window is hidden and the progress window has no button, so a failure can only
+    // end the program: returning would leave the user with no way on.
+    if (!CanOpenForReading(m_system, launchPath)) {
+        m_ui.ShowMessage(kInstallBatchMissingMessage, MessageButtons::Ok);
+        m_ui.EndProcess(1);
+    }
+    m_ui.SetInstallProgress(30);
+
+    const std::unique_ptr<StartedProcess> batch = m_system.StartThroughShellHidden(launchPath);
+    if (!batch) {
+        m_ui.ShowMessage(kInstallBatchNotStartedMessage, MessageButtons::Ok);
+        m_ui.EndProcess(1);
+    }
+    m_ui.SetInstallProgress(40);
+
+    WaitForBatch(m_system, m_ui, *batch, kInstallWait);
+    m_ui.SetInstallProgress(100);
+}
