@@ -1,0 +1,107 @@
+#include "prep/TextModeStreams.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Large enough that a 20 MB template costs a few hundred stream calls, small enough for any stack of callers.
+constexpr size_t kChunkSize = 64 * 1024;
+constexpr char kEndOfText = 26; // Ctrl-Z
+
+} // namespace
+
+TextModeReader::TextModeReader(InputStream& source)
+    : m_source(source), m_buffer(std::make_unique<char[]>(kChunkSize + 1)) {}
+
+bool TextModeReader::Next(const char*& data, size_t& size) {
+    while (!m_ended) {
+        // Byte 0 of the buffer is kept free for a held CR, so that the translated text is one piece.
+        // Translation never lengthens the text, so it is done in place.
+        char* const chunk = m_buffer.get() + 1;
+        const size_t count = m_source.Read(chunk, kChunkSize);
+        if (count == 0) {
+            m_ended = true;
+            if (!m_carriageReturnHeld)
+                return false;
+            m_carriageReturnHeld = false;
+            m_buffer[0] = '\r';
+            data = m_buffer.get();
+            size = 1;
+            return true;
+        }
+
+        const char* in = chunk;
+        const char* const end = chunk + count;
+        char* const start = m_carriageReturnHeld ? m_buffer.get() : chunk;
+        char* out = start;
+        if (m_carriageReturnHeld) {
+            m_carriageReturnHeld = false;
+            if (*in == '\n') {
+                ++in;
+                *out++ = '\n';
+            } else {
+                *out++ = '\r';
+            }
+        }
+        while (in < end) {
+            char c = *in++;
+            if (c == '\r') {
+                if (in == end) {
+                    m_carriageReturnHeld = true;
+                    break;
+                }
+                if (*in == '\n') {
+                    c = '\n';
+                    ++in;
+                }
+            } else if (c == kEndOfText) {
+                m_ended = true;
+                break;
+            }
+            *out++ = c;
+        }
+        if (out != start) {
+            data = start;
+            size = static_cast<size_t>(out - start);
+            return true;
+        }
+    }
+    return false;
+}
+
+TextModeWriter::TextModeWriter(OutputStream& destination)
+    : m_destination(destination), m_buffer(std::make_unique<char[]>(kChunkSize)) {}
+
+void TextModeWriter::Write(const char* data, size_t size) {
+    while (size > 0) {
+        const char* lineFeed = static_cast<const char*>(std::memchr(data, '\n', size));
+        if (lineFeed == nullptr) {
+            Append(data, size);
+            return;
+        }
+        const size_t before = static_cast<size_t>(lineFeed - data);
+        Append(data, before);
+        Append("\r\n", 2);
+        data += before + 1;
+        size -= before + 1;
+    }
+}
+
+void TextModeWriter::Append(const char* data, size_t size) {
+    while (size > 0) {
+        if (m_used == kChunkSize)
+            Flush();
+        const size_t count = std::min(size, kChunkSize - m_used);
+        std::memcpy(m_buffer.get() + m_used, data, count);
+        m_used += count;
+        data += count;
+        size -= count;
+    }
+}
+
+void TextModeWriter::Flush() {
+    if (m_used > 0)
+        m_destination.Write(m_buffer.get(), m_used);
+    m_used = 0;
+}
