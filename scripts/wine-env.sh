@@ -1,0 +1,149 @@
+# wine-env.sh: a private Wine setup for tests. Source it, then:
+#
+#   wine_env_start_display        # a private Xvfb (or the current DISPLAY when WINE_ENV_USE_DISPLAY=1)
+#   wine_env_make_prefix DIR      # a fresh 64-bit prefix in DIR, exported as WINEPREFIX
+#   wine_env_start_server         # a persistent wineserver and one idle program
+#   wine_env_run PROGRAM ARGS...  # runs a Windows program, retrying only Wine's rare start failure
+#   wine_env_teardown             # ends this prefix's server and programs, and our Xvfb
+#
+# The functions leave the caller's shell options alone and report failure through their status.
+
+WINE_ENV_WINE=${WINE_ENV_WINE:-wine}
+WINE_ENV_WINESERVER=${WINE_ENV_WINESERVER:-wineserver}
+# About 3 in 5,000 Wine starts die at once with this message; nothing else is ever retried.
+WINE_ENV_START_FAILURE='failed to map the shared user data'
+WINE_ENV_START_RETRIES=${WINE_ENV_START_RETRIES:-5}
+WINE_ENV_XVFB_PID=
+WINE_ENV_IDLE_PID=
+
+wine_env_log() {
+    echo "wine-env: $*" >&2
+}
+
+# Starts Xvfb on the first free display from :90 upwards and exports DISPLAY. With WINE_ENV_USE_DISPLAY=1 and
+# a DISPLAY set, that display is used instead and nothing is started.
+wine_env_start_display() {
+    if [ "${WINE_ENV_USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
+        wine_env_log "using the existing display $DISPLAY"
+        return 0
+    fi
+    local number log waited
+    for number in $(seq 90 140); do
+        # A lock or socket left by another server (or a crashed one) means: not ours, try the next.
+        if [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; then
+            continue
+        fi
+        log=$(mktemp)
+        Xvfb ":${number}" -nolisten tcp -screen 0 1024x768x24 >"$log" 2>&1 &
+        WINE_ENV_XVFB_PID=$!
+        waited=0
+        while [ "$waited" -lt 100 ]; do
+            if ! kill -0 "$WINE_ENV_XVFB_PID" 2>/dev/null; then
+                break # lost a race for this number to another server
+            fi
+            if [ -S "/tmp/.X11-unix/X${number}" ]; then
+                rm -f "$log"
+                export DISPLAY=":${number}"
+                wine_env_log "Xvfb on $DISPLAY (pid $WINE_ENV_XVFB_PID)"
+                return 0
+            fi
+            sleep 0.1
+            waited=$((waited + 1))
+        done
+        kill "$WINE_ENV_XVFB_PID" 2>/dev/null
+        wait "$WINE_ENV_XVFB_PID" 2>/dev/null
+        WINE_ENV_XVFB_PID=
+        rm -f "$log"
+    done
+    wine_env_log "no free display between :90 and :140"
+    return 1
+}
+
+# Exports the Wine settings every test process needs, for the prefix in $1.
+wine_env_use_prefix() {
+    export WINEPREFIX
+    WINEPREFIX=$(cd "$1" && pwd) || return 1
+    export WINEARCH=win64
+    # No offer to install Mono or Gecko.
+    export WINEDLLOVERRIDES='mscoree,mshtml='
+    export WINEDEBUG=-all
+}
+
+# Makes a fresh prefix in the folder $1 (created if needed; it should be empty).
+wine_env_make_prefix() {
+    mkdir -p "$1" || return 1
+    wine_env_use_prefix "$1" || return 1
+    wine_env_log "making a prefix in $WINEPREFIX"
+    "$WINE_ENV_WINE" wineboot -i >/dev/null 2>&1 || {
+        wine_env_log "wineboot -i failed"
+        return 1
+    }
+    # Without a window manager, managed windows make every hide and activation slow.
+    wine_env_run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null || return 1
+    # Let the server write the registry out before anyone reads the prefix.
+    "$WINE_ENV_WINESERVER" -w
+}
+
+# Sets a value under HKCU\Environment: programs started from Linux take TEMP and TMP from there, not from
+# the Linux environment.
+wine_env_set_user_variable() {
+    wine_env_run reg add 'HKCU\Environment' /v "$1" /t REG_SZ /d "$2" /f >/dev/null
+}
+
+# Starts a persistent wineserver for WINEPREFIX and keeps one idle program running, so that Wine's own
+# background services stay up between the test's programs instead of restarting for each.
+wine_env_start_server() {
+    "$WINE_ENV_WINESERVER" -p || return 1
+    local attempt
+    for attempt in 1 2 3; do
+        # ping waits about one second per echo; this one outlasts any test run.
+        "$WINE_ENV_WINE" ping -n 86400 127.0.0.1 >/dev/null 2>&1 &
+        WINE_ENV_IDLE_PID=$!
+        sleep 1
+        if kill -0 "$WINE_ENV_IDLE_PID" 2>/dev/null; then
+            return 0
+        fi
+        wine_env_log "idle program ended at once (attempt $attempt)"
+    done
+    return 1
+}
+
+# Runs a Windows program under wine with the caller's stdin and stdout; returns its exit status. A start
+# that died of Wine's shared-user-data failure is run again; every other result, exit code 1 included, is
+# the program's own.
+wine_env_run() {
+    local errors status attempt=1
+    errors=$(mktemp) || return 1
+    while :; do
+        WINEDEBUG="${WINEDEBUG:--all},err+virtual" "$WINE_ENV_WINE" "$@" 2>"$errors"
+        status=$?
+        if [ "$status" = 1 ] && grep -q "$WINE_ENV_START_FAILURE" "$errors" &&
+            [ "$attempt" -lt "$WINE_ENV_START_RETRIES" ]; then
+            wine_env_log "Wine start failure of $1, starting it again"
+            attempt=$((attempt + 1))
+            continue
+        fi
+        break
+    done
+    cat "$errors" >&2
+    rm -f "$errors"
+    return "$status"
+}
+
+# Ends every program and the server of WINEPREFIX (no other prefix is touched), then our Xvfb.
+wine_env_teardown() {
+    if [ -n "${WINEPREFIX:-}" ]; then
+        "$WINE_ENV_WINESERVER" -k 2>/dev/null
+        "$WINE_ENV_WINESERVER" -w 2>/dev/null
+    fi
+    if [ -n "$WINE_ENV_IDLE_PID" ]; then
+        wait "$WINE_ENV_IDLE_PID" 2>/dev/null
+        WINE_ENV_IDLE_PID=
+    fi
+    if [ -n "$WINE_ENV_XVFB_PID" ]; then
+        kill "$WINE_ENV_XVFB_PID" 2>/dev/null
+        wait "$WINE_ENV_XVFB_PID" 2>/dev/null
+        WINE_ENV_XVFB_PID=
+    fi
+    return 0
+}
