@@ -6,15 +6,16 @@ set(BROVALIN_WINDOWS_DEFINITIONS _WIN32_WINNT=0x0501 WINVER=0x0501 _WIN32_IE=0x0
 target_compile_definitions(installer_core PUBLIC ${BROVALIN_WINDOWS_DEFINITIONS})
 # Reproducible objects: no build folder in any string.
 set(BROVALIN_REPRODUCIBLE_FLAGS -ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
-target_compile_options(installer_core PUBLIC ${BROVALIN_REPRODUCIBLE_FLAGS})
+target_compile_options(installer_core PUBLIC ${BROVALIN_REPRODUCIBLE_FLAGS} -ffunction-sections -fdata-sections)
 
-# IsUserAnAdmin is imported from shell32 by ordinal 680, as Windows XP exports it.
+# Our own shell32 import library: IsUserAnAdmin by ordinal 680, as Windows XP exports it, and ShellExecuteExA
+# by name, so that all shell32 imports share one import descriptor.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    set(BROVALIN_ADMIN_EXPORT "IsUserAnAdmin@0 @680 NONAME")
+    set(BROVALIN_SHELL32_EXPORTS "IsUserAnAdmin@0 @680 NONAME\nShellExecuteExA@4")
 else()
-    set(BROVALIN_ADMIN_EXPORT "IsUserAnAdmin @680 NONAME")
+    set(BROVALIN_SHELL32_EXPORTS "IsUserAnAdmin @680 NONAME\nShellExecuteExA")
 endif()
-file(WRITE ${CMAKE_BINARY_DIR}/shell32_ordinals.def "LIBRARY shell32.dll\nEXPORTS\n${BROVALIN_ADMIN_EXPORT}\n")
+file(WRITE ${CMAKE_BINARY_DIR}/shell32_ordinals.def "LIBRARY SHELL32.dll\nEXPORTS\n${BROVALIN_SHELL32_EXPORTS}\n")
 add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/libshell32_ordinals.a
     COMMAND ${CMAKE_DLLTOOL} -d ${CMAKE_BINARY_DIR}/shell32_ordinals.def -l ${CMAKE_BINARY_DIR}/libshell32_ordinals.a
@@ -22,9 +23,9 @@ add_custom_command(
     COMMENT "Import library for shell32 ordinals")
 add_custom_target(shell32_ordinals DEPENDS ${CMAKE_BINARY_DIR}/libshell32_ordinals.a)
 
-# Our dialog toolkit.
+# Our dialog toolkit (object files, so that its WinMain is always linked).
 file(GLOB BROVALIN_TOOLKIT_SOURCES CONFIGURE_DEPENDS toolkit/*.cpp)
-add_library(dialog_toolkit STATIC ${BROVALIN_TOOLKIT_SOURCES})
+add_library(dialog_toolkit OBJECT ${BROVALIN_TOOLKIT_SOURCES})
 target_include_directories(dialog_toolkit PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_definitions(dialog_toolkit PUBLIC ${BROVALIN_WINDOWS_DEFINITIONS})
 target_compile_options(dialog_toolkit PRIVATE ${BROVALIN_WARNINGS} PUBLIC ${BROVALIN_REPRODUCIBLE_FLAGS})
@@ -38,10 +39,10 @@ set_source_files_properties(app/BrovalinPrintInstaller.rc PROPERTIES
 target_link_libraries(BrovalinPrintInstaller PRIVATE
     installer_core dialog_toolkit
     ${CMAKE_BINARY_DIR}/libshell32_ordinals.a
-    comctl32 setupapi winspool shell32 user32 gdi32 kernel32)
+    comctl32 setupapi winspool user32 gdi32 kernel32)
 # Static C and C++ runtime support, Windows XP as the oldest target, no time stamp, stripped.
 target_link_options(BrovalinPrintInstaller PRIVATE
-    -static -static-libgcc -static-libstdc++ -s
+    -static -static-libgcc -static-libstdc++ -s -Wl,--gc-sections
     -Wl,--no-insert-timestamp
     -Wl,--subsystem,windows:5.01
     -Wl,--major-os-version,5 -Wl,--minor-os-version,1

@@ -1,0 +1,34 @@
+#include "app/BrovalinPrintInstaller.h"
+
+#include "app/BrovalinPrintInstallerDlg.h"
+#include "dialogs/PrinterInstallProgress.h"
+#include "dialogs/PrinterPortSelection.h"
+#include "platform/Win32SystemServices.h"
+
+#include <commctrl.h>
+
+// The three global objects, defined in this one file so that they are constructed in this order.
+CBrovalinPrintInstallerApp theApp;
+CPrinterPortSelection g_dlgPortSelection;
+CPrinterInstallProgress g_dlgProgress;
+
+CBrovalinPrintInstallerApp::CBrovalinPrintInstallerApp() : CWinAppEx(TRUE) {}
+
+BOOL CBrovalinPrintInstallerApp::InitInstance() {
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = ICC_WIN95_CLASSES;
+    ::InitCommonControlsEx(&controls);
+
+    CWinAppEx::InitInstance();
+    AfxEnableControlContainer();
+    SetRegistryKey("Local AppWizard-Generated Applications");
+
+    Win32SystemServices system;
+    CBrovalinPrintInstallerDlg dlg(system);
+    m_pMainWnd = &dlg;
+    dlg.DoModal();
+    m_pMainWnd = nullptr;
+    // Ends the application without a message loop of its own.
+    return FALSE;
+}

@@ -1,0 +1,29 @@
+// The progress window that takes the main window's place while a sequence runs; at 100 it shows the
+// completion text and Finish, which ends the program.
+#pragma once
+
+#include "toolkit/Dialog.h"
+
+class CPrinterInstallProgress : public CDialog {
+public:
+    CPrinterInstallProgress();
+
+    CProgressCtrl m_progress;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    bool OnCommand(WORD id, WORD notification) override;
+
+private:
+    void OnFinish();
+    void OnExit();
+    static const CommandBinding<CPrinterInstallProgress> kCommandBindings[2];
+};
+
+extern CPrinterInstallProgress g_dlgProgress;
+
+// Hides the main window, creates the progress window and shows it.
+void OpenProgressWindow(CWnd& mainDialog);
+// Moves the bar; 100 switches to the completed state, any other position to the running state.
+void SetInstallProgress(int position);
+int GetInstallProgress();

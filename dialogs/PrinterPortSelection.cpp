@@ -1,0 +1,42 @@
+#include "dialogs/PrinterPortSelection.h"
+
+#include "app/resource.h"
+#include "prep/PortName.h"
+#include "toolkit/MessageBox.h"
+
+namespace {
+
+constexpr int kMaxPortChars = 20;
+
+// The port text ends up inside install.bat, which is then run: refuse text the command processor would
+// act on.
+void DDV_SafePortName(CDataExchange* pDX, const std::string& value) {
+    if (!pDX->m_bSaveAndValidate || IsSafePortName(value.c_str()))
+        return;
+    AfxMessageBox(kUnsafePortNameMessage, MB_OK);
+    pDX->Fail();
+}
+
+} // namespace
+
+CPrinterPortSelection::CPrinterPortSelection() : CDialog(IDD_PRINTER_PORT_SELECTION) {}
+
+void CPrinterPortSelection::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_COMBO_PORTS, m_cbPorts);
+    DDX_CBString(pDX, IDC_COMBO_PORTS, m_strPort);
+    DDV_MaxChars(pDX, m_strPort, kMaxPortChars);
+    DDV_SafePortName(pDX, m_strPort);
+}
+
+BOOL CPrinterPortSelection::OnInitDialog() {
+    // Each showing makes a new window: attach the combo box anew.
+    m_cbPorts.m_hWnd = nullptr;
+    CDialog::OnInitDialog();
+    if (m_pSystem != nullptr) {
+        for (const std::string& port : m_pSystem->EnumeratePorts())
+            m_cbPorts.AddString(port.c_str());
+    }
+    m_cbPorts.SetCurSel(0);
+    return TRUE;
+}

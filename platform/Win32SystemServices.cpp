@@ -1,0 +1,246 @@
+#include "platform/Win32SystemServices.h"
+
+#include "prep/FixedText.h"
+
+#include <windows.h>
+
+#include <setupapi.h>
+#include <shellapi.h>
+#include <winspool.h>
+
+#include <cstdio>
+
+// Record sizes the installer was built around, checked where they hold: the 32-bit product.
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(sizeof(SHELLEXECUTEINFOA) == 60, "SHELLEXECUTEINFOA is 60 bytes on 32-bit Windows");
+static_assert(sizeof(STARTUPINFOA) == 68, "STARTUPINFOA is 68 bytes on 32-bit Windows");
+static_assert(sizeof(PROCESS_INFORMATION) == 16, "PROCESS_INFORMATION is 16 bytes on 32-bit Windows");
+static_assert(sizeof(PORT_INFO_1A) == 4, "PORT_INFO_1A holds one pointer");
+#endif
+static_assert(sizeof(OSVERSIONINFOEXA) == 156, "OSVERSIONINFOEXA is 156 bytes");
+
+namespace {
+
+constexpr DWORD kInfStyles = INF_STYLE_OLDNT | INF_STYLE_WIN4;
+constexpr DWORD kWaitSliceMilliseconds = 1000;
+constexpr size_t kProcessPathBufferSize = 1024;
+constexpr DWORD kPortListBufferSize = 2000;
+
+class UniqueHandle {
+public:
+    explicit UniqueHandle(HANDLE handle) : m_handle(handle) {}
+    UniqueHandle(const UniqueHandle&) = delete;
+    UniqueHandle& operator=(const UniqueHandle&) = delete;
+    ~UniqueHandle() {
+        if (m_handle != nullptr && m_handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(m_handle);
+    }
+    HANDLE get() const { return m_handle; }
+
+private:
+    HANDLE m_handle;
+};
+
+class FileInput : public InputStream {
+public:
+    explicit FileInput(FILE* file) : m_file(file) {}
+    ~FileInput() override { std::fclose(m_file); }
+    size_t Read(void* buffer, size_t size) override { return std::fread(buffer, 1, size, m_file); }
+
+private:
+    FILE* m_file;
+};
+
+class FileOutput : public OutputStream {
+public:
+    explicit FileOutput(FILE* file) : m_file(file) {}
+    ~FileOutput() override { std::fclose(m_file); }
+    void Write(const void* data, size_t size) override { std::fwrite(data, 1, size, m_file); }
+
+private:
+    FILE* m_file;
+};
+
+class Win32Process : public StartedProcess {
+public:
+    explicit Win32Process(HANDLE process) : m_process(process) {}
+    WaitOutcome WaitOneSlice() override {
+        if (m_process.get() == nullptr)
+            return WaitOutcome::Failed; // the shell started it without giving us a handle
+        switch (::WaitForSingleObject(m_process.get(), kWaitSliceMilliseconds)) {
+        case WAIT_TIMEOUT:
+            return WaitOutcome::StillRunning;
+        case WAIT_OBJECT_0:
+            return WaitOutcome::Ended;
+        default:
+            return WaitOutcome::Failed;
+        }
+    }
+
+private:
+    UniqueHandle m_process;
+};
+
+class Win32InfFile : public InfFile {
+public:
+    explicit Win32InfFile(HINF inf) : m_inf(inf) {}
+    ~Win32InfFile() override { ::SetupCloseInfFile(m_inf); }
+    bool ReadLineText(const char* section, const char* key, char* buffer, size_t size) override {
+        DWORD required = 0;
+        return ::SetupGetLineTextA(nullptr, m_inf, section, key, buffer, static_cast<DWORD>(size),
+                                   &required) != FALSE;
+    }
+
+private:
+    HINF m_inf;
+};
+
+} // namespace
+
+bool Win32SystemServices::GetTempFolder(char* buffer, size_t size) {
+    const DWORD length = ::GetTempPathA(static_cast<DWORD>(size), buffer);
+    return length != 0 && length < size;
+}
+
+bool Win32SystemServices::GetSystemFolder(char* buffer, size_t size) {
+    const UINT length = ::GetSystemDirectoryA(buffer, static_cast<UINT>(size));
+    return length != 0 && length < size;
+}
+
+CreateFolderResult Win32SystemServices::CreateFolder(const char* path) {
+    if (::CreateDirectoryA(path, nullptr))
+        return CreateFolderResult::Created;
+    switch (::GetLastError()) {
+    case ERROR_ALREADY_EXISTS:
+        return CreateFolderResult::AlreadyExists;
+    case ERROR_PATH_NOT_FOUND:
+        return CreateFolderResult::PathNotFound;
+    default:
+        return CreateFolderResult::OtherFailure;
+    }
+}
+
+bool Win32SystemServices::Exists(const char* path) {
+    return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool Win32SystemServices::CopyFileReplacing(const char* from, const char* to) {
+    return ::CopyFileA(from, to, FALSE) != FALSE;
+}
+
+WindowsVersion Win32SystemServices::QueryVersion() {
+    OSVERSIONINFOEXA info;
+    ::ZeroMemory(&info, sizeof(info));
+    info.dwOSVersionInfoSize = sizeof(info);
+    WindowsVersion version;
+    version.queried = ::GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info)) != FALSE;
+    version.major = info.dwMajorVersion;
+    version.minor = info.dwMinorVersion;
+    version.productType = info.wProductType;
+    return version;
+}
+
+// Binary mode: the text-mode translation is done by the expansion itself, the same on every platform.
+std::unique_ptr<InputStream> Win32SystemServices::OpenForReading(const char* path) {
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return nullptr;
+    return std::make_unique<FileInput>(file);
+}
+
+std::unique_ptr<OutputStream> Win32SystemServices::OpenForWriting(const char* path) {
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr)
+        return nullptr;
+    return std::make_unique<FileOutput>(file);
+}
+
+std::unique_ptr<StartedProcess> Win32SystemServices::StartThroughShellHidden(const char* path) {
+    SHELLEXECUTEINFOA request;
+    ::ZeroMemory(&request, sizeof(request));
+    request.cbSize = sizeof(request);
+    request.fMask = SEE_MASK_NOCLOSEPROCESS;
+    request.lpFile = path;
+    request.nShow = SW_HIDE;
+    if (!::ShellExecuteExA(&request))
+        return nullptr;
+    return std::make_unique<Win32Process>(request.hProcess);
+}
+
+void Win32SystemServices::DisableFileSystemRedirection() {
+    // Looked up by name: Windows XP 32-bit has no such function.
+    using DisableRedirection = BOOL(WINAPI*)(PVOID*);
+    const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+    if (kernel == nullptr)
+        return;
+    const auto disable = reinterpret_cast<DisableRedirection>(
+        reinterpret_cast<void*>(::GetProcAddress(kernel, "Wow64DisableWow64FsRedirection")));
+    if (disable == nullptr)
+        return;
+    PVOID oldValue = nullptr;
+    disable(&oldValue);
+}
+
+std::unique_ptr<StartedProcess> Win32SystemServices::StartProcessHidden(const char* path) {
+    char applicationName[kProcessPathBufferSize];
+    // The command line quotes the path: a temporary folder with blanks ("Documents and Settings") would
+    // otherwise split it, and the batch would silently not run.
+    char commandLine[kProcessPathBufferSize + 2];
+    if (!JoinText(applicationName, {path}) || !JoinText(commandLine, {"\"", path, "\""}))
+        return nullptr;
+
+    STARTUPINFOA startup;
+    ::ZeroMemory(&startup, sizeof(startup));
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION process;
+    ::ZeroMemory(&process, sizeof(process));
+    if (!::CreateProcessA(applicationName, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                          &process))
+        return nullptr;
+    ::CloseHandle(process.hThread);
+    return std::make_unique<Win32Process>(process.hProcess);
+}
+
+void Win32SystemServices::PumpMessages() {
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageA(&message);
+    }
+}
+
+bool Win32SystemServices::GetInfFileList(char* buffer, size_t size, size_t* required) {
+    DWORD needed = 0;
+    const BOOL listed =
+        ::SetupGetInfFileListA(nullptr, kInfStyles, buffer, static_cast<DWORD>(size), &needed);
+    if (required != nullptr)
+        *required = needed;
+    return listed != FALSE;
+}
+
+std::unique_ptr<InfFile> Win32SystemServices::OpenInf(const char* name) {
+    const HINF inf = ::SetupOpenInfFileA(name, nullptr, kInfStyles, nullptr);
+    if (inf == INVALID_HANDLE_VALUE)
+        return nullptr;
+    return std::make_unique<Win32InfFile>(inf);
+}
+
+void Win32SystemServices::UninstallOemInf(const char* name) {
+    ::SetupUninstallOEMInfA(name, SUOI_FORCEDELETE, nullptr);
+}
+
+std::vector<std::string> Win32SystemServices::EnumeratePorts() {
+    // One fixed 2000-byte answer buffer and no second try: a list that does not fit lists nothing.
+    BYTE buffer[kPortListBufferSize] = {};
+    DWORD needed = 0;
+    DWORD returned = 0;
+    std::vector<std::string> ports;
+    if (!::EnumPortsA(nullptr, 1, buffer, kPortListBufferSize, &needed, &returned))
+        return ports;
+    const auto* records = reinterpret_cast<const PORT_INFO_1A*>(buffer);
+    for (DWORD i = 0; i < returned; ++i)
+        ports.emplace_back(records[i].pName != nullptr ? records[i].pName : "");
+    return ports;
+}

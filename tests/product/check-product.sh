@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Checks the shipped 32-bit program: PE32 for Intel 386, GUI subsystem 5.01 (Windows XP), no time stamp, only
+# Windows' own DLLs imported, and two builds of the same sources byte-identical.
+# Usage: check-product.sh <path to the win32 build's BrovalinPrintInstaller.exe>
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+exe=${1:-build/win32/BrovalinPrintInstaller.exe}
+objdump=i686-w64-mingw32-objdump
+passed=0
+failed=0
+
+check() { # check <description> <command...>
+    local description=$1
+    shift
+    if "$@"; then
+        echo "[  PASSED  ] product: $description"
+        passed=$((passed + 1))
+    else
+        echo "[  FAILED  ] product: $description"
+        failed=$((failed + 1))
+    fi
+}
+
+headers=$($objdump -p "$exe")
+header_value() { awk -v key="$1" '$1 == key { print $2; exit }' <<<"$headers"; }
+
+check "PE32 for Intel 386" grep -q 'file format pei-i386' <<<"$headers"
+check "GUI subsystem" grep -q '^Subsystem.*(Windows GUI)' <<<"$headers"
+check "subsystem version 5.01" test "$(header_value MajorSubsystemVersion).$(header_value MinorSubsystemVersion)" = "5.1"
+check "operating system version 5.01" test "$(header_value MajorOSystemVersion).$(header_value MinorOSystemVersion)" = "5.1"
+check "no time stamp in the PE header" grep -q '^Time/Date[[:space:]]*Thu Jan  1 00:00:00 1970' <<<"$headers"
+
+dlls=$(grep 'DLL Name:' <<<"$headers" | awk '{print tolower($3)}' | sort -u)
+system_dlls='^(kernel32\.dll|user32\.dll|gdi32\.dll|comctl32\.dll|setupapi\.dll|winspool\.drv|shell32\.dll|msvcrt\.dll|advapi32\.dll)$'
+check "imports only Windows' own DLLs ($(echo $dlls))" bash -c "! grep -vE '$system_dlls' <<<'$dlls'"
+check "IsUserAnAdmin imported from shell32 by ordinal 680" \
+    bash -c "$objdump -p '$exe' | awk '/DLL Name: SHELL32.dll/{s=1} s && /DLL Name:/ && !/SHELL32/{s=0} s' | grep -qE '^[[:space:]]+[0-9a-f]+[[:space:]]+<none>[[:space:]]+02a8|Ordinal[[:space:]]+680|[[:space:]]680$'"
+
+if [ "${CHECK_REPRODUCIBLE:-1}" = 1 ]; then
+    scratch=$(mktemp -d)
+    for copy in a b; do
+        cmake -S . -B "$scratch/$copy" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
+            -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null && cmake --build "$scratch/$copy" --target BrovalinPrintInstaller >/dev/null
+    done
+    check "two builds in different folders are byte-identical" \
+        cmp -s "$scratch/a/BrovalinPrintInstaller.exe" "$scratch/b/BrovalinPrintInstaller.exe"
+    check "the checked program is that same build" cmp -s "$exe" "$scratch/a/BrovalinPrintInstaller.exe"
+    rm -rf "$scratch"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

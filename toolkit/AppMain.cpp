@@ -1,0 +1,41 @@
+// The program's entry point: fill in the application object, run InitInstance, end.
+#include "toolkit/WinApp.h"
+
+#include <string>
+
+namespace {
+
+std::string ExecutableBaseName(HINSTANCE instance) {
+    // Grow until the whole path fits: a cut path would give a wrong name.
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameA(instance, &path[0], static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return "Application";
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const size_t slash = path.find_last_of("\\/");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot != 0)
+        name.resize(dot);
+    return name;
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return 1;
+    app->m_hInstance = instance;
+    app->m_strAppName = ExecutableBaseName(instance);
+    if (!app->InitInstance())
+        return app->ExitInstance();
+    // No application-level message loop: the program's life is its modal main dialog.
+    return app->ExitInstance();
+}

@@ -1,0 +1,37 @@
+#include "toolkit/WinApp.h"
+
+namespace {
+// The single application object registers itself here at construction, before WinMain runs.
+CWinApp* g_pApplication = nullptr;
+} // namespace
+
+CWinApp::CWinApp() {
+    g_pApplication = this;
+}
+
+CWinApp::~CWinApp() {
+    if (g_pApplication == this)
+        g_pApplication = nullptr;
+}
+
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
+
+int CWinApp::ExitInstance() {
+    return 0;
+}
+
+void CWinApp::SetRegistryKey(const char* key) {
+    m_strRegistryKey = key;
+}
+
+HICON CWinApp::LoadIcon(UINT resourceId) const {
+    return ::LoadIconA(m_hInstance, MAKEINTRESOURCEA(resourceId));
+}
+
+CWinApp* AfxGetApp() {
+    return g_pApplication;
+}
+
+void AfxEnableControlContainer() {}
