@@ -34,7 +34,7 @@ dlls=$(grep 'DLL Name:' <<<"$headers" | awk '{print tolower($3)}' | sort -u)
 system_dlls='^(kernel32\.dll|user32\.dll|gdi32\.dll|comctl32\.dll|setupapi\.dll|winspool\.drv|shell32\.dll|msvcrt\.dll|advapi32\.dll)$'
 check "imports only Windows' own DLLs ($(echo $dlls))" bash -c "! grep -vE '$system_dlls' <<<'$dlls'"
 check "IsUserAnAdmin imported from shell32 by ordinal 680" \
-    bash -c "$objdump -p '$exe' | awk '/DLL Name: SHELL32.dll/{s=1} s && /DLL Name:/ && !/SHELL32/{s=0} s' | grep -qE '^[[:space:]]+[0-9a-f]+[[:space:]]+<none>[[:space:]]+02a8|Ordinal[[:space:]]+680|[[:space:]]680$'"
+    bash -c "$objdump -p '$exe' | awk '/DLL Name: SHELL32.dll/{s=1} s && /DLL Name:/ && !/SHELL32/{s=0} s' | grep -qE '^[[:space:]]+8[0-9a-f]+[[:space:]]+680[[:space:]]+<none>'"
 
 if [ "${CHECK_REPRODUCIBLE:-1}" = 1 ]; then
     scratch=$(mktemp -d)

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs every test tier: the native unit tests (ASan + UBSan), a short fuzz run of the expansion, the checks of
+# the shipped 32-bit program, and the end-to-end tests of the real program under Wine and Xvfb.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+"$root/scripts/install-deps.sh" || exit 1
+"$root/scripts/build.sh" || exit 1
+
+passed=0
+failed=0
+run_tier() { # run_tier <name> <command...>
+    local name=$1
+    shift
+    echo "=== $name"
+    if "$@"; then
+        passed=$((passed + 1))
+        echo "=== $name: passed"
+    else
+        failed=$((failed + 1))
+        echo "=== $name: FAILED"
+    fi
+}
+
+run_tier "unit tests" ctest --preset native
+if [ -x scripts/fuzz.sh ]; then
+    run_tier "fuzzing (short run)" scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
+fi
+run_tier "shipped program checks" tests/product/check-product.sh build/win32/BrovalinPrintInstaller.exe
+if [ -x tests/e2e/run-e2e.sh ]; then
+    run_tier "end-to-end tests under Wine" tests/e2e/run-e2e.sh build/win64
+fi
+
+echo "tiers: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
