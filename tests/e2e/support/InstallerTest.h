@@ -1,0 +1,59 @@
+// InstallerTest: the fixture of the end-to-end tests. Each test gets a fresh scratch folder holding a
+// working folder with a copy of the sample package and an empty temporary folder; the helpers start the
+// program there and wait, each wait bounded, for what a user would see. They return AssertionResult, so
+// ASSERT_TRUE(helper(...)) reports a failure at the test's own line.
+#pragma once
+
+#include "tests/e2e/driver/UiDriver.h"
+#include "tests/e2e/support/ProgramLauncher.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+constexpr char kMainCaption[] = "Brovalin Printer Installer";
+// Message boxes are titled with the executable's name.
+constexpr char kMessageBoxTitle[] = "BrovalinPrintInstaller";
+
+class InstallerTest : public ::testing::Test {
+protected:
+    // The bound of every wait for the program.
+    static constexpr DWORD kWaitMs = 20000;
+
+    void SetUp() override;
+    // On failure: the program's windows and a screenshot, for the log. Then a program still running ends.
+    void TearDown() override;
+
+    // Starts the program in the working folder, with TEMP and TMP on the temporary folder and `variables`
+    // added to its environment, and waits until it shows its first window.
+    ::testing::AssertionResult Launch(std::vector<std::pair<std::string, std::string>> variables = {});
+    ::testing::AssertionResult WaitForMainWindow(HWND* window);
+    ::testing::AssertionResult WaitForMessageBox(uidriver::MessageBoxInfo* box);
+    // Presses the button and waits until the box is gone.
+    ::testing::AssertionResult AnswerMessageBox(const uidriver::MessageBoxInfo& box, int buttonId);
+    ::testing::AssertionResult WaitForExit(DWORD* exitCode);
+    ::testing::AssertionResult IsRunning() const;
+    // The program's visible top-level windows.
+    std::vector<HWND> VisibleWindows() const;
+    // 0 before the program was started.
+    DWORD processId() const { return m_program ? m_program->processId() : 0; }
+
+    const uidriver::DialogBaseUnits& units() const { return m_units; }
+    const std::string& workFolder() const { return m_workFolder; }
+    const std::string& tempFolder() const { return m_tempFolder; }
+    const std::string& scratchFolder() const { return m_scratchFolder; }
+
+private:
+    std::string m_scratchFolder;
+    std::string m_workFolder;
+    std::string m_tempFolder;
+    uidriver::DialogBaseUnits m_units;
+    std::unique_ptr<RunningProgram> m_program;
+};
+
+} // namespace e2e
