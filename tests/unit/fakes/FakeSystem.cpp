@@ -241,12 +241,30 @@ bool FakeSystem::GetInfFileList(char* buffer, size_t size, size_t* required) {
         list.push_back('\0');
     }
     list.push_back('\0');
+    if (buffer == nullptr) {
+        infs.insert(infs.end(), infsArrivingAfterSizeQuery.begin(), infsArrivingAfterSizeQuery.end());
+        infsArrivingAfterSizeQuery.clear();
+    }
+    const bool wine = infListing == InfListingStyle::WineAnsi;
     if (required)
-        *required = list.size();
+        *required = wine ? 0 : list.size();
+    if (infListing == InfListingStyle::Failing)
+        return false;
     if (buffer == nullptr)
         return true;
+    if (size < list.size() && infListing == InfListingStyle::Truncating) {
+        size_t fits = 0;
+        for (const FakeInf& inf : infs) {
+            if (fits + inf.name.size() + 2 > size)
+                break;
+            fits += inf.name.size() + 1;
+        }
+        std::memcpy(buffer, list.data(), fits);
+        buffer[fits] = '\0';
+        return true;
+    }
     if (size < list.size())
-        return false;
+        return wine;
     std::memcpy(buffer, list.data(), list.size());
     return true;
 }

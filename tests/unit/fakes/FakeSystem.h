@@ -28,6 +28,16 @@ struct FakeInf {
     bool opens = true;
 };
 
+// How the INF list query answers.
+enum class InfListingStyle {
+    Windows,    // sizes the list; a buffer too small fails and reports the size needed
+    WineAnsi,   // Wine's ANSI form: success with size 0 to the size query and to a buffer too small, which
+                // gets nothing written; a buffer large enough gets the list, also with size 0
+    Truncating, // a buffer too small answers success with the size needed and gets the names that fit,
+                // closed by an empty name
+    Failing,    // every call fails
+};
+
 class FakeSystem : public SystemServices {
 public:
     explicit FakeSystem(Transcript& transcript);
@@ -39,6 +49,9 @@ public:
     WindowsVersion version{true, 6, 1, kProductTypeWorkstation};
     std::deque<FakeBatch> batches;       // one per start, in order; when empty a batch ends at once
     std::vector<FakeInf> infs;           // the INF folder, in listing order
+    InfListingStyle infListing = InfListingStyle::Windows;
+    // INFs that join the folder right after the next size query: a folder growing between the two calls.
+    std::vector<FakeInf> infsArrivingAfterSizeQuery;
     std::vector<std::string> ports;      // EnumeratePorts' answer
     bool recordWaits = true;             // "wait" and "pump" lines (turn off for minute-long runs)
 

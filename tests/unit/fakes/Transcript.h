@@ -1,13 +1,22 @@
 // One ordered record of everything the fakes saw, so a test can compare a whole run with what it expects.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 struct Transcript {
     std::vector<std::string> lines;
 
-    void Add(std::string line) { lines.push_back(std::move(line)); }
+    // Called after each line is recorded, so a test can change the fakes at an exact moment of a run (for
+    // example, remove a file just as the program opens it).
+    std::function<void(const std::string&)> onLine;
+
+    void Add(std::string line) {
+        lines.push_back(std::move(line));
+        if (onLine)
+            onLine(lines.back());
+    }
     // The lines that begin with `prefix` (for example "progress "), in order.
     std::vector<std::string> Only(const std::string& prefix) const;
     // The positions of the "progress N" lines, in order.

@@ -1,0 +1,369 @@
+// The Install button, from the radio buttons to the completed progress window, as whole or filtered runs.
+#include "tests/unit/SequenceFixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Positions = std::vector<int>;
+
+const char kSelectMessage[] = "message Please select a printer from the list";
+const char kReinstallQuestion[] =
+    "question Driver for this printer is already installed.\nDo you want to reinstall the driver?";
+
+class InstallSequence : public SequenceFixture {
+protected:
+    // Selects a width and confirms a port; the batch behaves as the test scripts it.
+    void Select(int headSize, const std::string& port = "USB002") {
+        ui.checkedHeadSize = headSize;
+        ui.portAnswers.push_back(port);
+    }
+};
+
+TEST_F(InstallSequence, QuickBatchRunsEveryStepInOrder) {
+    Select(3);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(transcript.lines,
+              (Lines{
+                  "radio 0",
+                  "radio 1",
+                  "radio 2",
+                  "radio 3",
+                  "system folder?",
+                  "exists? C:\\Windows\\system32\\spool\\drivers\\W32X86\\3\\Brovalin72mm.gpd",
+                  "exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd",
+                  "exists? C:\\Windows\\system32\\spool\\drivers\\IA64\\3\\Brovalin72mm.gpd",
+                  "hide main",
+                  "port dialog",
+                  "port ok USB002",
+                  "open progress",
+                  "progress 10",
+                  "temp folder?",
+                  "mkdir C:\\Temp\\Brovalin",
+                  "open read Brovalin\\install.bat",
+                  "open write C:\\Temp\\Brovalin\\install.bat",
+                  "open read Brovalin\\Brovalin.gpd",
+                  "open write C:\\Temp\\Brovalin\\Brovalin72mm.gpd",
+                  "open read Brovalin\\Brovalin.ini",
+                  "open write C:\\Temp\\Brovalin\\Brovalin72mm.ini",
+                  "open read Brovalin\\Brovalin.inf",
+                  "open write C:\\Temp\\Brovalin\\Brovalin72mm.inf",
+                  "version?",
+                  "temp folder?",
+                  "mkdir C:\\Temp\\\\Brovalin\\AMD64",
+                  "copy Brovalin\\win7\\AMD64\\Brovalin.dll -> C:\\Temp\\\\Brovalin\\AMD64\\Brovalin72mm.dll",
+                  "copy Brovalin\\win7\\AMD64\\kovrel.dll -> C:\\Temp\\\\Brovalin\\AMD64\\kovrel72mm.dll",
+                  "copy Brovalin\\win7\\AMD64\\pelvanto.dll -> C:\\Temp\\\\Brovalin\\AMD64\\pelvanto72mm.dll",
+                  "mkdir C:\\Temp\\\\Brovalin\\IA64",
+                  "copy Brovalin\\win7\\IA64\\Brovalin.dll -> C:\\Temp\\\\Brovalin\\IA64\\Brovalin72mm.dll",
+                  "copy Brovalin\\win7\\IA64\\kovrel.dll -> C:\\Temp\\\\Brovalin\\IA64\\kovrel72mm.dll",
+                  "copy Brovalin\\win7\\IA64\\pelvanto.dll -> C:\\Temp\\\\Brovalin\\IA64\\pelvanto72mm.dll",
+                  "mkdir C:\\Temp\\\\Brovalin\\X86",
+                  "copy Brovalin\\win7\\X86\\Brovalin.dll -> C:\\Temp\\\\Brovalin\\X86\\Brovalin72mm.dll",
+                  "copy Brovalin\\win7\\X86\\kovrel.dll -> C:\\Temp\\\\Brovalin\\X86\\kovrel72mm.dll",
+                  "copy Brovalin\\win7\\X86\\pelvanto.dll -> C:\\Temp\\\\Brovalin\\X86\\pelvanto72mm.dll",
+                  "progress 20",
+                  // The shell gets the batch under its launch path, with the doubled separator.
+                  "open read C:\\Temp\\\\Brovalin\\install.bat",
+                  "progress 30",
+                  "start shell C:\\Temp\\\\Brovalin\\install.bat",
+                  "progress 40",
+                  "wait",
+                  "progress 100",
+              }));
+    EXPECT_FALSE(ui.mainWindowVisible);
+    EXPECT_TRUE(ui.progressWindowOpen);
+    EXPECT_STREQ(g_szPortName, "USB002");
+    // A first install leaves the redirection as the system set it.
+    EXPECT_FALSE(system.redirectionOff);
+}
+
+TEST_F(InstallSequence, StagedFilesCarryWidthDotsAndPortAndModulesCarryTheWidth) {
+    Select(5, "LPT1:");
+    ASSERT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+
+    EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\install.bat"), "install 104 832 on [LPT1:]\r\n");
+    EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\Brovalin104mm.gpd"),
+              "*ModelName: \"Brovalin 104mm\"\r\n*Dots: 832\r\n");
+    EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\Brovalin104mm.ini"), "[Paper]\r\nWidth=104\r\n");
+    EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\Brovalin104mm.inf"),
+              "[Version]\r\nProvider=Brovalin System ApS\r\n; LPT1:\r\n");
+    for (const char* architecture : {"AMD64", "IA64", "X86"}) {
+        SCOPED_TRACE(architecture);
+        const std::string staged = std::string("C:\\Temp\\Brovalin\\") + architecture + "\\";
+        EXPECT_EQ(system.Content(staged + "Brovalin104mm.dll"), std::string("Brovalin for ") + architecture);
+        EXPECT_EQ(system.Content(staged + "kovrel104mm.dll"), std::string("kovrel for ") + architecture);
+        EXPECT_EQ(system.Content(staged + "pelvanto104mm.dll"), std::string("pelvanto for ") + architecture);
+    }
+    // The four staged files and nine modules, nothing else.
+    EXPECT_EQ(system.FilesUnder("C:\\Temp\\Brovalin").size(), 13u);
+}
+
+TEST_F(InstallSequence, NoSelectionOnlySaysSo) {
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(transcript.lines,
+              (Lines{"radio 0", "radio 1", "radio 2", "radio 3", "radio 4", "radio 5", kSelectMessage}));
+    EXPECT_TRUE(ui.mainWindowVisible);
+}
+
+TEST_F(InstallSequence, FirstCheckedButtonWinsAndLaterOnesAreNotAsked) {
+    ui.checkedHeadSize = 0;
+    dlg.m_nHeadSize = 4;
+    ASSERT_TRUE(dlg.ReadSelectedHeadSize());
+    EXPECT_EQ(dlg.m_nHeadSize, 0);
+    EXPECT_EQ(transcript.lines, (Lines{"radio 0"}));
+
+    // Without a selection the index stays what it was.
+    ui.checkedHeadSize.reset();
+    transcript.lines.clear();
+    EXPECT_FALSE(dlg.ReadSelectedHeadSize());
+    EXPECT_EQ(dlg.m_nHeadSize, 0);
+    EXPECT_EQ(transcript.lines.back(), kSelectMessage);
+}
+
+TEST_F(InstallSequence, InstalledDriverAndNoEndsTheProgramWithoutAnyWindow) {
+    InstallDriver("72");
+    Select(3);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), 0);
+    EXPECT_EQ(LinesFrom("exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd"),
+              (Lines{"exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd",
+                     kReinstallQuestion, "answer no", "exit 0"}));
+    EXPECT_TRUE(ui.mainWindowVisible);
+    EXPECT_FALSE(ui.progressWindowOpen);
+}
+
+TEST_F(InstallSequence, ReinstallUninstallsThenInstallsAfresh) {
+    InstallDriver("72");
+    Select(3, "COM3:");
+    ui.questionAnswers = {MessageAnswer::Yes};
+    // The uninstall batch removes the driver, so the second probe finds nothing.
+    FakeBatch uninstallBatch;
+    uninstallBatch.onStart = [&] { system.RemoveFile(SpoolerFile("72")); };
+    system.batches.push_back(uninstallBatch);
+
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(transcript.Only("question "), (Lines{kReinstallQuestion}));
+    EXPECT_EQ(transcript.Positions(), (Positions{10, 20, 30, 100, 10, 20, 30, 40, 100}));
+    EXPECT_EQ(transcript.Only("start "), (Lines{"start process C:\\Temp\\Brovalin\\uninstall.bat",
+                                                "start shell C:\\Temp\\\\Brovalin\\install.bat"}));
+    // The completed uninstall window goes before the install asks for the selection again.
+    EXPECT_LT(IndexOf("progress 100"), IndexOf("destroy progress"));
+    EXPECT_LT(IndexOf("destroy progress"), IndexOf("port dialog"));
+    EXPECT_EQ(transcript.Only("open progress").size(), 2u);
+    // The uninstall switched the redirection off, and nothing switches it back for the install's batch.
+    EXPECT_LT(IndexOf("redirection off"), IndexOf("start shell C:\\Temp\\\\Brovalin\\install.bat"));
+    EXPECT_TRUE(system.redirectionOff);
+    EXPECT_TRUE(ui.progressWindowOpen);
+}
+
+TEST_F(InstallSequence, ReinstallAsksAgainWhileTheDriverIsStillThere) {
+    InstallDriver("72");
+    Select(3);
+    ui.questionAnswers = {MessageAnswer::Yes, MessageAnswer::No};
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), 0);
+    EXPECT_EQ(transcript.Only("question "), (Lines{kReinstallQuestion, kReinstallQuestion}));
+    // One full uninstall, then the second answer ends the run before the port dialog.
+    EXPECT_EQ(transcript.Positions(), (Positions{10, 20, 30, 100}));
+    EXPECT_EQ(LinesFrom("destroy progress"),
+              (Lines{"destroy progress", "radio 0", "radio 1", "radio 2", "radio 3", "system folder?",
+                     "exists? C:\\Windows\\system32\\spool\\drivers\\W32X86\\3\\Brovalin72mm.gpd",
+                     "exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd",
+                     kReinstallQuestion, "answer no", "exit 0"}));
+    EXPECT_TRUE(transcript.Only("port dialog").empty());
+}
+
+TEST_F(InstallSequence, CancelledPortDialogBringsTheMainWindowBack) {
+    ui.checkedHeadSize = 3;
+    ui.portAnswers.push_back(std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(LinesFrom("hide main"), (Lines{"hide main", "port dialog", "port cancel", "restore main"}));
+    EXPECT_TRUE(ui.mainWindowVisible);
+    EXPECT_FALSE(ui.progressWindowOpen);
+    EXPECT_STREQ(g_szPortName, "USB001");
+    EXPECT_FALSE(system.FolderExists("C:\\Temp\\Brovalin"));
+}
+
+TEST_F(InstallSequence, EmptyPortReturnsSilentlyAndLaterExpansionsWriteNoPort) {
+    Select(3, "");
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(LinesFrom("hide main"), (Lines{"hide main", "port dialog", "port ok ", "restore main"}));
+    EXPECT_STREQ(g_szPortName, "");
+    EXPECT_FALSE(system.FolderExists("C:\\Temp\\Brovalin"));
+
+    // Uninstall in the same run.
+    InstallDriver("72");
+    transcript.lines.clear();
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
+    EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\uninstall.bat"), "uninstall 72 576 on []\r\n");
+}
+
+TEST_F(InstallSequence, PortTooLongForItsBufferIsNeverCutShort) {
+    Select(3, std::string(kPortNameBufferSize, 'P'));
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    // Treated like no port at all: a shortened port would be written into the batch unseen.
+    EXPECT_STREQ(g_szPortName, "");
+    EXPECT_EQ(transcript.lines.back(), "restore main");
+    EXPECT_FALSE(ui.progressWindowOpen);
+
+    // The longest port that fits is kept whole.
+    transcript.lines.clear();
+    Select(3, std::string(kPortNameBufferSize - 1, 'P'));
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(std::string(g_szPortName), std::string(kPortNameBufferSize - 1, 'P'));
+    EXPECT_EQ(transcript.Positions().back(), 100);
+}
+
+struct BatchDuration {
+    const char* name;
+    int secondsRunning;
+    std::vector<int> positions;
+};
+
+std::ostream& operator<<(std::ostream& out, const BatchDuration& row) {
+    return out << row.name;
+}
+
+class InstallBatchDuration : public InstallSequence, public ::testing::WithParamInterface<BatchDuration> {};
+
+TEST_P(InstallBatchDuration, BarClimbsByFivePerSecondUpToNinety) {
+    const BatchDuration& duration = GetParam();
+    Select(3);
+    FakeBatch batch;
+    batch.secondsRunning = duration.secondsRunning;
+    system.batches.push_back(batch);
+
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(transcript.Positions(), duration.positions);
+    // One slice per second and a last one that sees the end; messages are pumped after every second.
+    EXPECT_EQ(transcript.Only("wait").size(), static_cast<size_t>(duration.secondsRunning + 1));
+    EXPECT_EQ(transcript.Only("pump").size(), static_cast<size_t>(duration.secondsRunning));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Durations, InstallBatchDuration,
+    ::testing::Values(BatchDuration{"WithinTheFirstSecond", 0, {10, 20, 30, 40, 100}},
+                      BatchDuration{"ThreeAndAHalfSeconds", 3, {10, 20, 30, 40, 45, 50, 55, 100}},
+                      BatchDuration{
+                          "AMinute", 60, {10, 20, 30, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 100}}),
+    [](const ::testing::TestParamInfo<BatchDuration>& row) { return std::string(row.param.name); });
+
+TEST_F(InstallSequence, EachSecondStepsTheBarThenPumps) {
+    Select(3);
+    FakeBatch batch;
+    batch.secondsRunning = 11;
+    system.batches.push_back(batch);
+    ASSERT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    Lines expected = {"progress 40"};
+    for (int position = 45; position <= 90; position += 5)
+        expected.insert(expected.end(), {"wait", "progress " + std::to_string(position), "pump"});
+    // At 90 the bar holds; the messages are still pumped.
+    expected.insert(expected.end(), {"wait", "pump", "wait", "progress 100"});
+    EXPECT_EQ(LinesFrom("progress 40"), expected);
+}
+
+TEST_F(InstallSequence, FailingBatchStillEndsCompleted) {
+    Select(3);
+    // The shell gave no process handle: the first wait fails and ends the wait at once.
+    FakeBatch batch;
+    batch.noProcessHandle = true;
+    system.batches.push_back(batch);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(LinesFrom("progress 40"), (Lines{"progress 40", "wait", "progress 100"}));
+}
+
+TEST_F(InstallSequence, MissingInstallTemplateEndsBeforeAnythingIsStaged) {
+    system.RemoveFile("Brovalin\\install.bat");
+    Select(3);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
+    EXPECT_EQ(LinesFrom("mkdir C:\\Temp\\Brovalin"),
+              (Lines{"mkdir C:\\Temp\\Brovalin", "open read Brovalin\\install.bat",
+                     "message Unable to open file", "exit 1"}));
+    EXPECT_TRUE(system.FilesUnder("C:\\Temp\\Brovalin").empty());
+    EXPECT_EQ(transcript.Positions(), (Positions{10}));
+}
+
+TEST_F(InstallSequence, MissingTempFolderIsReportedThenTheFirstFileCannotBeCreated) {
+    system.tempFolder = "C:\\Gone\\";
+    Select(3);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
+    EXPECT_EQ(LinesFrom("mkdir C:\\Gone\\Brovalin"),
+              (Lines{"mkdir C:\\Gone\\Brovalin",
+                     "message Cannot create temporary folder in the TEMP path for installation",
+                     "open read Brovalin\\install.bat", "open write C:\\Gone\\Brovalin\\install.bat",
+                     "message Unable to create file", "exit 1"}));
+}
+
+TEST_F(InstallSequence, ExistingStagingFolderIsUsedWithoutAMessage) {
+    system.AddFolder("C:\\Temp\\Brovalin");
+    system.AddFile("C:\\Temp\\Brovalin\\Brovalin72mm.gpd", "left from an earlier run");
+    Select(3);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_TRUE(transcript.Only("message ").empty());
+    EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\Brovalin72mm.gpd"),
+              "*ModelName: \"Brovalin 72mm\"\r\n*Dots: 576\r\n");
+}
+
+TEST_F(InstallSequence, StagedBatchGoneBeforeTheStartEndsTheProgram) {
+    Select(3);
+    transcript.onLine = [&](const std::string& line) {
+        if (line == "progress 20")
+            system.RemoveFile("C:\\Temp\\Brovalin\\install.bat");
+    };
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
+    EXPECT_EQ(LinesFrom("progress 20"),
+              (Lines{"progress 20", "open read C:\\Temp\\\\Brovalin\\install.bat",
+                     "message Unable to find install.bat. Please contact vendor", "exit 1"}));
+}
+
+TEST_F(InstallSequence, ShellRefusingTheBatchEndsTheProgram) {
+    Select(3);
+    FakeBatch batch;
+    batch.failsToStart = true;
+    system.batches.push_back(batch);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
+    EXPECT_EQ(LinesFrom("progress 30"),
+              (Lines{"progress 30", "start shell C:\\Temp\\\\Brovalin\\install.bat", "start failed",
+                     "message Unable to execute install.bat. Please contact vendor", "exit 1"}));
+}
+
+struct TempFolderLength {
+    size_t length;
+    bool installs;
+};
+
+std::ostream& operator<<(std::ostream& out, const TempFolderLength& row) {
+    return out << row.length << " characters";
+}
+
+class InstallTempFolderLength : public InstallSequence,
+                                public ::testing::WithParamInterface<TempFolderLength> {};
+
+// The longest names are the 104 mm description, settings and setup files: the temporary folder plus 26
+// characters, which must fit the path limit of 259 characters.
+TEST_P(InstallTempFolderLength, LongFoldersInstallFullyAndTooLongOnesStopBeforeWriting) {
+    const TempFolderLength& row = GetParam();
+    const std::string temp = UseTempFolderOfLength(row.length);
+    Select(5);
+    if (row.installs) {
+        EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+        EXPECT_EQ(transcript.Positions().back(), 100);
+        EXPECT_TRUE(system.FileExists(temp + "Brovalin\\Brovalin104mm.inf"));
+        EXPECT_EQ(transcript.Only("start shell "),
+                  (Lines{"start shell " + temp + "\\Brovalin\\install.bat"}));
+    } else {
+        EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
+        EXPECT_EQ(LinesFrom("progress 10"),
+                  (Lines{"progress 10", "temp folder?", "message The TEMP path is too long for installation",
+                         "exit 1"}));
+        EXPECT_TRUE(system.FilesUnder(temp).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, InstallTempFolderLength,
+                         ::testing::Values(TempFolderLength{73, true}, TempFolderLength{233, true},
+                                           TempFolderLength{234, false}, TempFolderLength{261, false},
+                                           TempFolderLength{400, false}),
+                         [](const ::testing::TestParamInfo<TempFolderLength>& row) {
+                             return "Characters" + std::to_string(row.param.length);
+                         });
+
+} // namespace

@@ -1,0 +1,136 @@
+// The Uninstall All button: six passes, one per width, each built on the bar's current position, then one
+// purge.
+#include "tests/unit/SequenceFixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Positions = std::vector<int>;
+
+const char kStagedBatch[] = "C:\\Temp\\Brovalin\\uninstall.bat";
+
+class UninstallAllSequence : public SequenceFixture {
+protected:
+    void SetUp() override {
+        SequenceFixture::SetUp();
+        system.infs = {{"oem3.inf", std::string("Brovalin System ApS")}};
+    }
+
+    // Six batches, pass by pass; `change` adjusts the one of a pass.
+    void ScriptBatches(int pass, void (*change)(FakeBatch&)) {
+        system.batches.assign(kHeadSizeCount, FakeBatch{});
+        change(system.batches[static_cast<size_t>(pass)]);
+    }
+};
+
+TEST_F(UninstallAllSequence, QuickBatchesGiveEvenStepsToTheEnd) {
+    EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), std::nullopt);
+    EXPECT_EQ(transcript.Positions(),
+              (Positions{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 100}));
+    // No selection is read and no driver is probed; every pass switches the redirection off anew.
+    EXPECT_TRUE(transcript.Only("radio ").empty());
+    EXPECT_TRUE(transcript.Only("exists? ").empty());
+    EXPECT_TRUE(transcript.Only("message ").empty());
+    EXPECT_EQ(transcript.Only("redirection off").size(), 6u);
+    EXPECT_EQ(transcript.Only("start process ").size(), 6u);
+    EXPECT_EQ(dlg.m_nHeadSize, 5);
+    EXPECT_TRUE(ui.progressWindowOpen);
+}
+
+TEST_F(UninstallAllSequence, PassOneInOrder) {
+    EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), std::nullopt);
+    EXPECT_EQ(LinesFrom("progress 15", 13), (Lines{
+                                                "progress 15",
+                                                "temp folder?",
+                                                "mkdir C:\\Temp\\Brovalin",
+                                                "progress 20",
+                                                "open read Brovalin\\uninstall.bat",
+                                                "open write C:\\Temp\\Brovalin\\uninstall.bat",
+                                                "open read C:\\Temp\\Brovalin\\uninstall.bat",
+                                                "progress 25",
+                                                "redirection off",
+                                                "start process C:\\Temp\\Brovalin\\uninstall.bat",
+                                                "wait",
+                                                "progress 30",
+                                                "temp folder?",
+                                            }));
+}
+
+TEST_F(UninstallAllSequence, EachPassStagesTheBatchOfItsOwnWidth) {
+    std::vector<std::string> startedBatches;
+    system.batches.clear();
+    for (int pass = 0; pass < kHeadSizeCount; ++pass) {
+        FakeBatch batch;
+        batch.onStart = [&] { startedBatches.push_back(system.Content(kStagedBatch)); };
+        system.batches.push_back(batch);
+    }
+    EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), std::nullopt);
+    EXPECT_EQ(startedBatches,
+              (Lines{"uninstall 48 384 on [USB001]\r\n", "uninstall 54 432 on [USB001]\r\n",
+                     "uninstall 56 448 on [USB001]\r\n", "uninstall 72 576 on [USB001]\r\n",
+                     "uninstall 80 640 on [USB001]\r\n", "uninstall 104 832 on [USB001]\r\n"}));
+}
+
+TEST_F(UninstallAllSequence, MinuteLongFirstBatchClimbsFromSixAboveAndStepsBack) {
+    ScriptBatches(0, [](FakeBatch& batch) { batch.secondsRunning = 60; });
+    EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), std::nullopt);
+    const Positions positions = transcript.Positions();
+    ASSERT_GE(positions.size(), 9u);
+    EXPECT_EQ(Positions(positions.begin(), positions.begin() + 9),
+              (Positions{0, 5, 10, 16, 17, 18, 19, 20, 15}));
+    EXPECT_EQ(transcript.Only("pump").size(), 60u);
+}
+
+TEST_F(UninstallAllSequence, LastBatchRunningStepsBackToNinetyBeforeThePurge) {
+    ScriptBatches(5, [](FakeBatch& batch) { batch.secondsRunning = 2; });
+    EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), std::nullopt);
+    const Positions positions = transcript.Positions();
+    EXPECT_EQ(Positions(positions.end() - 6, positions.end()), (Positions{80, 85, 91, 92, 90, 100}));
+}
+
+TEST_F(UninstallAllSequence, BatchThatCannotStartEndsOnlyItsPass) {
+    ScriptBatches(2, [](FakeBatch& batch) { batch.failsToStart = true; });
+    EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), std::nullopt);
+    EXPECT_EQ(transcript.Only("message "), (Lines{"message Unable to remove driver using PNPUTIL. A copy of "
+                                                  "driver will remain in driver storage"}));
+    EXPECT_EQ(transcript.Positions(),
+              (Positions{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 100}));
+    EXPECT_EQ(transcript.Only("start process ").size(), 6u);
+    EXPECT_EQ(transcript.Only("inf uninstall "), (Lines{"inf uninstall oem3.inf"}));
+}
+
+TEST_F(UninstallAllSequence, StagedBatchMissingInPassFourEndsTheProgramWithoutAPurge) {
+    int checks = 0;
+    transcript.onLine = [&](const std::string& line) {
+        if (line == std::string("open read ") + kStagedBatch && ++checks == 5)
+            system.RemoveFile(kStagedBatch);
+    };
+    EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), 1);
+    EXPECT_EQ(transcript.Only("start process ").size(), 4u);
+    EXPECT_EQ(LinesFrom("progress 60"),
+              (Lines{"progress 60", "temp folder?", "mkdir C:\\Temp\\Brovalin", "progress 65",
+                     "open read Brovalin\\uninstall.bat", "open write C:\\Temp\\Brovalin\\uninstall.bat",
+                     "open read C:\\Temp\\Brovalin\\uninstall.bat",
+                     "message Could not find uninstall.bat. Please contact vendor", "exit 1"}));
+    EXPECT_TRUE(transcript.Only("inf ").empty());
+    EXPECT_EQ(dlg.m_nHeadSize, 4);
+}
+
+TEST_F(UninstallAllSequence, RunsWithoutASelectionAndEndsOnTheLastWidth) {
+    ui.checkedHeadSize.reset();
+    dlg.m_nHeadSize = 2;
+    EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), std::nullopt);
+    EXPECT_EQ(transcript.Positions().back(), 100);
+    EXPECT_EQ(dlg.m_nHeadSize, 5);
+}
+
+TEST_F(UninstallAllSequence, TempFolderTooLongStopsTheFirstPassBeforeWriting) {
+    const std::string temp = UseTempFolderOfLength(238);
+    EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), 1);
+    EXPECT_EQ(LinesFrom("progress 0"),
+              (Lines{"progress 0", "temp folder?", "message The TEMP path is too long for installation",
+                     "exit 1"}));
+    EXPECT_TRUE(system.FilesUnder(temp).empty());
+}
+
+} // namespace

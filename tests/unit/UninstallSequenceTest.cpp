@@ -1,0 +1,212 @@
+// The Uninstall button: one width's uninstall batch, its progress, the purge.
+#include "tests/unit/SequenceFixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Positions = std::vector<int>;
+
+const char kStagedBatch[] = "C:\\Temp\\Brovalin\\uninstall.bat";
+
+class UninstallSequence : public SequenceFixture {
+protected:
+    void SetUp() override {
+        SequenceFixture::SetUp();
+        ui.checkedHeadSize = 3;
+        InstallDriver("72");
+        system.infs = {{"oem7.inf", std::string("Brovalin System ApS")}};
+    }
+};
+
+TEST_F(UninstallSequence, QuickBatchRunsEveryStepInOrder) {
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
+    EXPECT_EQ(transcript.lines,
+              (Lines{
+                  "radio 0",
+                  "radio 1",
+                  "radio 2",
+                  "radio 3",
+                  "system folder?",
+                  "exists? C:\\Windows\\system32\\spool\\drivers\\W32X86\\3\\Brovalin72mm.gpd",
+                  "exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd",
+                  "open progress",
+                  "progress 10",
+                  "temp folder?",
+                  "mkdir C:\\Temp\\Brovalin",
+                  "progress 20",
+                  "open read Brovalin\\uninstall.bat",
+                  "open write C:\\Temp\\Brovalin\\uninstall.bat",
+                  "open read C:\\Temp\\Brovalin\\uninstall.bat",
+                  "progress 30",
+                  "redirection off",
+                  "start process C:\\Temp\\Brovalin\\uninstall.bat",
+                  "wait",
+                  "inf list 0",
+                  "inf list 65536",
+                  "inf open oem7.inf",
+                  "inf read oem7.inf Version provider",
+                  "inf uninstall oem7.inf",
+                  "inf close oem7.inf",
+                  "progress 100",
+              }));
+    EXPECT_EQ(system.Content(kStagedBatch), "uninstall 72 576 on [USB001]\r\n");
+    EXPECT_FALSE(ui.mainWindowVisible);
+    EXPECT_TRUE(ui.progressWindowOpen);
+}
+
+struct BatchDuration {
+    const char* name;
+    int secondsRunning;
+    Positions positions;
+};
+
+std::ostream& operator<<(std::ostream& out, const BatchDuration& row) {
+    return out << row.name;
+}
+
+class UninstallBatchDuration : public UninstallSequence,
+                               public ::testing::WithParamInterface<BatchDuration> {};
+
+TEST_P(UninstallBatchDuration, BarClimbsByTenPerSecondUpToNinety) {
+    const BatchDuration& duration = GetParam();
+    FakeBatch batch;
+    batch.secondsRunning = duration.secondsRunning;
+    system.batches.push_back(batch);
+
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
+    EXPECT_EQ(transcript.Positions(), duration.positions);
+    EXPECT_EQ(transcript.Only("wait").size(), static_cast<size_t>(duration.secondsRunning + 1));
+    EXPECT_EQ(transcript.Only("pump").size(), static_cast<size_t>(duration.secondsRunning));
+    // The purge runs once the batch has ended, before the bar completes.
+    EXPECT_LT(IndexOf("inf uninstall oem7.inf"), IndexOf("progress 100"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Durations, UninstallBatchDuration,
+    ::testing::Values(BatchDuration{"WithinTheFirstSecond", 0, {10, 20, 30, 100}},
+                      BatchDuration{"ThreeAndAHalfSeconds", 3, {10, 20, 30, 40, 50, 60, 100}},
+                      BatchDuration{"AMinute", 60, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100}}),
+    [](const ::testing::TestParamInfo<BatchDuration>& row) { return std::string(row.param.name); });
+
+TEST_F(UninstallSequence, BatchThatCannotStartIsReportedAndThePurgeStillRuns) {
+    FakeBatch batch;
+    batch.failsToStart = true;
+    system.batches.push_back(batch);
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
+    EXPECT_EQ(
+        LinesFrom("progress 30"),
+        (Lines{
+            "progress 30", "redirection off", "start process C:\\Temp\\Brovalin\\uninstall.bat",
+            "start failed",
+            "message Unable to remove driver using PNPUTIL. A copy of driver will remain in driver storage",
+            "inf list 0", "inf list 65536", "inf open oem7.inf", "inf read oem7.inf Version provider",
+            "inf uninstall oem7.inf", "inf close oem7.inf", "progress 100"}));
+    EXPECT_EQ(transcript.Positions(), (Positions{10, 20, 30, 100}));
+}
+
+TEST_F(UninstallSequence, StagedBatchThatCannotBeOpenedEndsTheProgramWithoutAPurge) {
+    transcript.onLine = [&](const std::string& line) {
+        if (line == std::string("open read ") + kStagedBatch)
+            system.RemoveFile(kStagedBatch);
+    };
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), 1);
+    EXPECT_EQ(
+        LinesFrom("progress 20"),
+        (Lines{"progress 20", "open read Brovalin\\uninstall.bat",
+               "open write C:\\Temp\\Brovalin\\uninstall.bat", "open read C:\\Temp\\Brovalin\\uninstall.bat",
+               "message Could not find uninstall.bat. Please contact vendor", "exit 1"}));
+    EXPECT_EQ(system.infs.size(), 1u);
+}
+
+TEST_F(UninstallSequence, MissingTemplateEndsTheProgram) {
+    system.RemoveFile("Brovalin\\uninstall.bat");
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), 1);
+    EXPECT_EQ(LinesFrom("progress 20"), (Lines{"progress 20", "open read Brovalin\\uninstall.bat",
+                                               "message Unable to open file", "exit 1"}));
+}
+
+TEST_F(UninstallSequence, MissingTempFolderIsReportedThenTheBatchCannotBeCreated) {
+    system.tempFolder = "C:\\Gone\\";
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), 1);
+    EXPECT_EQ(
+        LinesFrom("mkdir C:\\Gone\\Brovalin"),
+        (Lines{"mkdir C:\\Gone\\Brovalin",
+               "message Cannot create temporary folder in the TEMP path for installation", "progress 20",
+               "open read Brovalin\\uninstall.bat", "open write C:\\Gone\\Brovalin\\uninstall.bat",
+               "message Unable to create file", "exit 1"}));
+}
+
+TEST_F(UninstallSequence, DriverNotInstalledSaysSoAndOpensNothing) {
+    system.RemoveFile(SpoolerFile("72"));
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
+    EXPECT_EQ(transcript.Only("message "),
+              (Lines{"message The driver for this printhead size is not installed"}));
+    EXPECT_EQ(transcript.lines.back(), "message The driver for this printhead size is not installed");
+    EXPECT_TRUE(ui.mainWindowVisible);
+    EXPECT_FALSE(ui.progressWindowOpen);
+    EXPECT_TRUE(transcript.Only("temp folder?").empty());
+}
+
+TEST_F(UninstallSequence, NoSelectionOnlySaysSo) {
+    ui.checkedHeadSize.reset();
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
+    EXPECT_EQ(transcript.lines, (Lines{"radio 0", "radio 1", "radio 2", "radio 3", "radio 4", "radio 5",
+                                       "message Please select a printer from the list"}));
+}
+
+TEST_F(UninstallSequence, RedirectionIsOffWhenTheBatchStarts) {
+    bool offAtStart = false;
+    FakeBatch batch;
+    batch.onStart = [&] { offAtStart = system.redirectionOff; };
+    system.batches.push_back(batch);
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
+    EXPECT_TRUE(offAtStart);
+}
+
+TEST_F(UninstallSequence, PurgeAlsoRemovesTheMakersInfsOfOtherWidths) {
+    system.infs = {{"oem1.inf", std::string("Brovalin System ApS")},
+                   {"oem2.inf", std::string("Another Maker")},
+                   {"oem3.inf", std::string("BROVALIN SYSTEM APS")}};
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
+    EXPECT_EQ(transcript.Only("inf uninstall "), (Lines{"inf uninstall oem1.inf", "inf uninstall oem3.inf"}));
+}
+
+struct TempFolderLength {
+    size_t length;
+    bool uninstalls;
+};
+
+std::ostream& operator<<(std::ostream& out, const TempFolderLength& row) {
+    return out << row.length << " characters";
+}
+
+class UninstallTempFolderLength : public UninstallSequence,
+                                  public ::testing::WithParamInterface<TempFolderLength> {};
+
+// The uninstall needs only the staging folder and the staged batch, the temporary folder plus 22 characters:
+// a folder too long for an install's names still serves it.
+TEST_P(UninstallTempFolderLength, OnlyTheNamesThisSequenceNeedsMustFit) {
+    const TempFolderLength& row = GetParam();
+    const std::string temp = UseTempFolderOfLength(row.length);
+    if (row.uninstalls) {
+        EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
+        EXPECT_EQ(transcript.Only("start process "),
+                  (Lines{"start process " + temp + "Brovalin\\uninstall.bat"}));
+        EXPECT_EQ(transcript.Positions().back(), 100);
+    } else {
+        EXPECT_EQ(Run(&DriverSequences::OnUninstall), 1);
+        EXPECT_EQ(LinesFrom("progress 10"),
+                  (Lines{"progress 10", "temp folder?", "message The TEMP path is too long for installation",
+                         "exit 1"}));
+        EXPECT_TRUE(system.FilesUnder(temp).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, UninstallTempFolderLength,
+                         ::testing::Values(TempFolderLength{73, true}, TempFolderLength{237, true},
+                                           TempFolderLength{238, false}),
+                         [](const ::testing::TestParamInfo<TempFolderLength>& row) {
+                             return "Characters" + std::to_string(row.param.length);
+                         });
+
+} // namespace
