@@ -32,35 +32,20 @@ bool TextModeReader::Next(const char*& data, size_t& size) {
         }
 
         const char* in = chunk;
-        const char* const end = chunk + count;
+        const char* end = chunk + count;
+        if (const void* endOfText = std::memchr(in, kEndOfText, count)) {
+            end = static_cast<const char*>(endOfText);
+            m_ended = true;
+        }
         char* const start = m_carriageReturnHeld ? m_buffer.get() : chunk;
         char* out = start;
         if (m_carriageReturnHeld) {
             m_carriageReturnHeld = false;
-            if (*in == '\n') {
-                ++in;
-                *out++ = '\n';
-            } else {
-                *out++ = '\r';
-            }
+            const bool pair = in < end && *in == '\n';
+            in += pair ? 1 : 0;
+            *out++ = pair ? '\n' : '\r';
         }
-        while (in < end) {
-            char c = *in++;
-            if (c == '\r') {
-                if (in == end) {
-                    m_carriageReturnHeld = true;
-                    break;
-                }
-                if (*in == '\n') {
-                    c = '\n';
-                    ++in;
-                }
-            } else if (c == kEndOfText) {
-                m_ended = true;
-                break;
-            }
-            *out++ = c;
-        }
+        out = TranslateLineEnds(in, end, out);
         if (out != start) {
             data = start;
             size = static_cast<size_t>(out - start);
@@ -68,6 +53,31 @@ bool TextModeReader::Next(const char*& data, size_t& size) {
         }
     }
     return false;
+}
+
+char* TextModeReader::TranslateLineEnds(const char* in, const char* end, char* out) {
+    // Whole runs without a CR are moved at once: that is nearly all of a text.
+    while (in < end) {
+        const void* found = std::memchr(in, '\r', static_cast<size_t>(end - in));
+        const char* const carriageReturn = found != nullptr ? static_cast<const char*>(found) : end;
+        const size_t run = static_cast<size_t>(carriageReturn - in);
+        if (out != in)
+            std::memmove(out, in, run);
+        out += run;
+        in = carriageReturn;
+        if (in == end)
+            break;
+        ++in;
+        if (in == end && !m_ended) {
+            m_carriageReturnHeld = true;
+            break;
+        }
+        // A CR right before a Ctrl-Z has no LF to pair with: it stays.
+        const bool pair = in < end && *in == '\n';
+        in += pair ? 1 : 0;
+        *out++ = pair ? '\n' : '\r';
+    }
+    return out;
 }
 
 TextModeWriter::TextModeWriter(OutputStream& destination)

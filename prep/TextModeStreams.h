@@ -17,6 +17,9 @@ public:
     bool Next(const char*& data, size_t& size);
 
 private:
+    // Translates [in, end) into `out`, which may be `in` or lie before it; gives the end of what was written.
+    char* TranslateLineEnds(const char* in, const char* end, char* out);
+
     InputStream& m_source;
     std::unique_ptr<char[]> m_buffer;
     // A CR that closed the last chunk: whether it pairs with an LF depends on the next chunk's first byte.
