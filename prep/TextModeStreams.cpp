@@ -5,7 +5,7 @@
 
 namespace {
 
-// Large enough that a 20 MB template costs a few hundred stream calls, small enough for any stack of callers.
+// A 20 MB template then costs a few hundred stream calls. The buffers are on the heap, not the stack.
 constexpr size_t kChunkSize = 64 * 1024;
 constexpr char kEndOfText = 26; // Ctrl-Z
 
