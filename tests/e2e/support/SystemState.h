@@ -10,8 +10,8 @@ namespace e2e {
 
 std::string WindowsFolder();
 std::string SystemFolder();
-// The spooler's driver folder of one environment ("W32X86", "x64", "IA64"), e.g. C:\windows\system32\spool\
-// drivers\x64\3.
+// The spooler's driver folder of one environment ("W32X86", "x64", "IA64"): the system folder, then
+// spool, drivers, the environment and 3.
 std::string SpoolerDriverFolder(const std::string& environment);
 std::string InfFolder();
 
