@@ -9,7 +9,8 @@ set(BROVALIN_REPRODUCIBLE_FLAGS -ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-p
 target_compile_options(installer_core PUBLIC ${BROVALIN_REPRODUCIBLE_FLAGS} -ffunction-sections -fdata-sections)
 
 # Our own shell32 import library: IsUserAnAdmin by ordinal 680, as Windows XP exports it, and ShellExecuteExA
-# by name, so that all shell32 imports share one import descriptor.
+# by name (-k: the import names carry no stdcall decoration), so that all shell32 imports share one import
+# descriptor.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(BROVALIN_SHELL32_EXPORTS "IsUserAnAdmin@0 @680 NONAME\nShellExecuteExA@4")
 else()
@@ -18,7 +19,7 @@ endif()
 file(WRITE ${CMAKE_BINARY_DIR}/shell32_ordinals.def "LIBRARY SHELL32.dll\nEXPORTS\n${BROVALIN_SHELL32_EXPORTS}\n")
 add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/libshell32_ordinals.a
-    COMMAND ${CMAKE_DLLTOOL} -d ${CMAKE_BINARY_DIR}/shell32_ordinals.def -l ${CMAKE_BINARY_DIR}/libshell32_ordinals.a
+    COMMAND ${CMAKE_DLLTOOL} -k -d ${CMAKE_BINARY_DIR}/shell32_ordinals.def -l ${CMAKE_BINARY_DIR}/libshell32_ordinals.a
     DEPENDS ${CMAKE_BINARY_DIR}/shell32_ordinals.def
     COMMENT "Import library for shell32 ordinals")
 add_custom_target(shell32_ordinals DEPENDS ${CMAKE_BINARY_DIR}/libshell32_ordinals.a)

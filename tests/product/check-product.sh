@@ -36,6 +36,25 @@ check "imports only Windows' own DLLs ($(echo $dlls))" bash -c "! grep -vE '$sys
 check "IsUserAnAdmin imported from shell32 by ordinal 680" \
     bash -c "$objdump -p '$exe' | awk '/DLL Name: SHELL32.dll/{s=1} s && /DLL Name:/ && !/SHELL32/{s=0} s' | grep -qE '^[[:space:]]+8[0-9a-f]+[[:space:]]+680[[:space:]]+<none>'"
 
+# Every imported function must be on the committed list of functions known to Windows XP.
+imports_of() { # DLL and function (or #ordinal) of every import, upper-case DLL names
+    $objdump -p "$1" | awk '/DLL Name:/ { dll = toupper($3); next }
+        dll && /^\t[0-9a-f]+\t/ { name = $3; if (name == "<none>") name = "#" $2; print dll, name }' | sort -u
+}
+unlisted_imports() { # unlisted_imports <exe> <allowed list>
+    comm -23 <(imports_of "$1") <(grep -v '^#' "$2" | awk '{ print $1, $2 }' | sort -u)
+}
+allowed=tests/product/allowed-imports.txt
+unlisted=$(unlisted_imports "$exe" "$allowed")
+[ -z "$unlisted" ] || echo "imports missing from $allowed:"$'\n'"$unlisted"
+check "every import is on the list of functions Windows XP has" test -z "$unlisted"
+# The check itself must catch a new import: drop one listed function and it has to complain.
+trimmed=$(mktemp)
+grep -v ' CopyFileA ' "$allowed" >"$trimmed"
+check "the import check reports an import that is not listed" \
+    test "$(unlisted_imports "$exe" "$trimmed")" = "KERNEL32.DLL CopyFileA"
+rm -f "$trimmed"
+
 if [ "${CHECK_REPRODUCIBLE:-1}" = 1 ]; then
     scratch=$(mktemp -d)
     for copy in a b; do
