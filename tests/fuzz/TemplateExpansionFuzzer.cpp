@@ -1,8 +1,11 @@
 // libFuzzer target: the buffered expansion must give exactly what the plain reference gives, for every head
 // size, with reads cut at arbitrary places.
 //
-// Input layout: byte 0 seeds the sizes of the reads (0: every read as large as asked), byte 1 is the length
-// of the port name (modulo 100), then the port name's bytes, then the template.
+// Input layout: byte 0 chooses how the template is read: 0 in reads as large as asked, 1 to 254 seed reads
+// of pseudo-random sizes, and 255 repeats the template past three 64 KiB reads (so that the reader's and the
+// writer's own buffers fill and turn over) and reads it in reads as large as asked; that mode is slow, so it
+// has one value only. Byte 1 is the length of the port name (modulo 100), then come the port name's bytes,
+// then the template.
 #include "prep/HeadSizeCatalogue.h"
 #include "prep/TemplateExpansion.h"
 #include "tests/fuzz/ReferenceExpansion.h"
@@ -55,13 +58,18 @@ void PrintEscaped(const char* label, const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return 0;
-    const uint8_t readSeed = data[0];
     const size_t portLength = std::min<size_t>(data[1] % kPortNameBufferSize, size - 2);
     // The port buffer holds a C string: a zero byte in the input ends the name early, as it would for real.
     std::memset(g_szPortName, 0, sizeof g_szPortName);
     std::memcpy(g_szPortName, data + 2, portLength);
-    const std::string templateFile(reinterpret_cast<const char*>(data) + 2 + portLength,
-                                   size - 2 - portLength);
+    std::string templateFile(reinterpret_cast<const char*>(data) + 2 + portLength, size - 2 - portLength);
+    uint8_t readSeed = data[0];
+    if (readSeed == 255 && !templateFile.empty()) {
+        const std::string unit = templateFile;
+        while (templateFile.size() <= 3 * 64 * 1024)
+            templateFile += unit;
+        readSeed = 0;
+    }
 
     for (int headSize = 0; headSize < kHeadSizeCount; ++headSize) {
         HeadSizeSelection dlg;
@@ -73,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string expected =
             ReferenceExpand(templateFile, g_szHeadSizeMm[headSize], g_szHeadDots[headSize], g_szPortName);
         if (output.text != expected) {
-            std::fprintf(stderr, "expansion differs from the reference, head size %d, read seed %u\n",
-                         headSize, readSeed);
+            std::fprintf(stderr, "expansion differs from the reference, head size %d, read mode %u\n",
+                         headSize, data[0]);
             PrintEscaped("template", templateFile);
             PrintEscaped("port", g_szPortName);
             PrintEscaped("expanded", output.text);
