@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Runs the end-to-end tests of BrovalinPrintInstaller.exe under Wine, in a fresh prefix on a private Xvfb.
+#
+#   tests/e2e/run-e2e.sh <win64-build-folder> [GoogleTest arguments...]
+#
+# The build folder is an x86_64 build of the project (configured with cmake/toolchain-mingw-x86_64.cmake); it
+# is configured if needed and its test targets are brought up to date. The prefix lives in
+# <build>/e2e-run and is removed after a passing run (kept after a failure, or with BROVALIN_E2E_KEEP=1, so
+# the scratch folders and failure screenshots under its drive_c can be looked at). Exits nonzero on any
+# failure. One run per build folder at a time.
+set -uo pipefail
+
+if [ $# -lt 1 ]; then
+    echo "usage: $0 <win64-build-folder> [GoogleTest arguments...]" >&2
+    exit 2
+fi
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(realpath -m "$1")
+shift
+# A run that outlives this is stuck somewhere in Wine: its programs are ended so the run can report.
+time_limit=${BROVALIN_E2E_TIME_LIMIT:-900}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=MinSizeRel || exit 1
+fi
+cmake --build "$build" --target e2e_tests || exit 1
+tests="$build/tests/e2e/e2e_tests.exe"
+program="$build/BrovalinPrintInstaller.exe"
+for file in "$tests" "$program"; do
+    if [ ! -f "$file" ]; then
+        echo "run-e2e: $file is missing; is $build an x86_64 build?" >&2
+        exit 1
+    fi
+done
+
+run_dir="$build/e2e-run"
+rm -rf "$run_dir"
+mkdir -p "$run_dir" || exit 1
+
+# shellcheck source=scripts/wine-env.sh
+source "$root/scripts/wine-env.sh"
+watchdog=
+finish() {
+    if [ -n "$watchdog" ]; then
+        kill "$watchdog" 2>/dev/null
+        wait "$watchdog" 2>/dev/null
+    fi
+    wine_env_teardown
+}
+trap finish EXIT
+trap 'exit 130' INT TERM
+
+wine_env_start_display || exit 1
+wine_env_make_prefix "$run_dir/prefix" || exit 1
+wine_env_start_server || exit 1
+
+export BROVALIN_E2E_PROGRAM="$program"
+export BROVALIN_E2E_PACKAGE="$root/tests/fixtures/Brovalin"
+(
+    # The sleep must not outlive the watchdog: it would hold the caller's output open.
+    trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+    sleep "$time_limit" </dev/null >/dev/null 2>&1 &
+    sleeper=$!
+    wait "$sleeper" || exit 0
+    echo "run-e2e: still running after $time_limit s; ending every program of the prefix" >&2
+    touch "$run_dir/timed-out"
+    "$WINE_ENV_WINESERVER" -k
+) &
+watchdog=$!
+
+log="$run_dir/e2e.log"
+wine_env_run "$tests" "$@" 2>&1 | tee "$log"
+status=${PIPESTATUS[0]}
+
+echo
+echo "=== end-to-end summary"
+grep -E '^\[(==========|  PASSED  |  FAILED  |  SKIPPED )\]' "$log"
+# A program ended by the server can report success: only a summary that GoogleTest wrote itself counts.
+if [ "$status" -eq 0 ] && { [ -e "$run_dir/timed-out" ] || ! grep -q '^\[  PASSED  \]' "$log" ||
+    grep -q '^\[  FAILED  \]' "$log"; }; then
+    status=1
+fi
+if [ "$status" -ne 0 ]; then
+    echo "run-e2e: FAILED (exit status $status); log, prefix and scratch folders kept in $run_dir" >&2
+    echo "run-e2e: the tests' C:\ is $run_dir/prefix/drive_c" >&2
+    exit 1
+fi
+finish
+trap - EXIT
+if [ "${BROVALIN_E2E_KEEP:-0}" != 1 ]; then
+    rm -rf "$run_dir/prefix"
+fi
+exit 0
