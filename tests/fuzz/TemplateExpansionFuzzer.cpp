@@ -2,10 +2,10 @@
 // size, with reads cut at arbitrary places.
 //
 // Input layout: byte 0 chooses how the template is read: 0 in reads as large as asked, 1 to 254 seed reads
-// of pseudo-random sizes, and 255 repeats the template past three 64 KiB reads (so that the reader's and the
+// of pseudo-random sizes, and 255 repeats the template past two 64 KiB reads (so that the reader's and the
 // writer's own buffers fill and turn over) and reads it in reads as large as asked; that mode is slow, so it
-// has one value only. Byte 1 is the length of the port name (modulo 100), then come the port name's bytes,
-// then the template.
+// has one value only and checks one head size. Byte 1 is the length of the port name (modulo 100), then come
+// the port name's bytes, then the template.
 #include "prep/HeadSizeCatalogue.h"
 #include "prep/TemplateExpansion.h"
 #include "tests/fuzz/ReferenceExpansion.h"
@@ -18,6 +18,8 @@
 #include <string>
 
 namespace {
+
+constexpr uint8_t kLongMode = 255;
 
 // Hands out the template in reads of pseudo-random sizes from 1 to 64 bytes, or as large as asked.
 class CuttingInput : public InputStream {
@@ -53,42 +55,50 @@ void PrintEscaped(const char* label, const std::string& text) {
     std::fprintf(stderr, "\n");
 }
 
+void CheckAgainstReference(const std::string& templateFile, int headSize, uint8_t readSeed,
+                           uint8_t readMode) {
+    HeadSizeSelection dlg;
+    dlg.m_nHeadSize = headSize;
+    CuttingInput input(templateFile, readSeed);
+    StringOutput output;
+    ExpandTemplate(input, output, dlg);
+
+    const std::string expected =
+        ReferenceExpand(templateFile, g_szHeadSizeMm[headSize], g_szHeadDots[headSize], g_szPortName);
+    if (output.text != expected) {
+        std::fprintf(stderr, "expansion differs from the reference, head size %d, read mode %u\n", headSize,
+                     readMode);
+        PrintEscaped("template", templateFile);
+        PrintEscaped("port", g_szPortName);
+        PrintEscaped("expanded", output.text);
+        PrintEscaped("reference", expected);
+        std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return 0;
+    const uint8_t readMode = data[0];
     const size_t portLength = std::min<size_t>(data[1] % kPortNameBufferSize, size - 2);
     // The port buffer holds a C string: a zero byte in the input ends the name early, as it would for real.
     std::memset(g_szPortName, 0, sizeof g_szPortName);
     std::memcpy(g_szPortName, data + 2, portLength);
     std::string templateFile(reinterpret_cast<const char*>(data) + 2 + portLength, size - 2 - portLength);
-    uint8_t readSeed = data[0];
-    if (readSeed == 255 && !templateFile.empty()) {
+
+    if (readMode == kLongMode) {
+        if (templateFile.empty())
+            return 0;
+        // Past two whole reads of 64 KiB, so that both buffers turn over; one head size keeps it quick.
         const std::string unit = templateFile;
-        while (templateFile.size() <= 3 * 64 * 1024)
+        while (templateFile.size() <= 2 * 64 * 1024)
             templateFile += unit;
-        readSeed = 0;
+        CheckAgainstReference(templateFile, kHeadSizeCount - 1, 0, readMode);
+        return 0;
     }
-
-    for (int headSize = 0; headSize < kHeadSizeCount; ++headSize) {
-        HeadSizeSelection dlg;
-        dlg.m_nHeadSize = headSize;
-        CuttingInput input(templateFile, readSeed);
-        StringOutput output;
-        ExpandTemplate(input, output, dlg);
-
-        const std::string expected =
-            ReferenceExpand(templateFile, g_szHeadSizeMm[headSize], g_szHeadDots[headSize], g_szPortName);
-        if (output.text != expected) {
-            std::fprintf(stderr, "expansion differs from the reference, head size %d, read mode %u\n",
-                         headSize, data[0]);
-            PrintEscaped("template", templateFile);
-            PrintEscaped("port", g_szPortName);
-            PrintEscaped("expanded", output.text);
-            PrintEscaped("reference", expected);
-            std::abort();
-        }
-    }
+    for (int headSize = 0; headSize < kHeadSizeCount; ++headSize)
+        CheckAgainstReference(templateFile, headSize, readMode, readMode);
     return 0;
 }
