@@ -203,13 +203,8 @@ private:
     void Check(int id) const {
         if (!uidriver::PostClick(Window(), id))
             throw CommandFailed{"no control " + std::to_string(id)};
-        const ULONGLONG deadline = ::GetTickCount64() + m_timeoutMs;
-        int state = 0;
-        while (!uidriver::QueryCheck(Window(), id, &state) || state != BST_CHECKED) {
-            if (::GetTickCount64() >= deadline)
-                throw CommandFailed{"control " + std::to_string(id) + " did not become checked"};
-            ::Sleep(50);
-        }
+        if (!uidriver::WaitForCheck(Window(), id, BST_CHECKED, m_timeoutMs))
+            throw CommandFailed{"control " + std::to_string(id) + " did not become checked"};
     }
 
     DWORD m_processId;

@@ -434,6 +434,18 @@ bool QueryCheck(HWND dialog, int controlId, int* state) {
     return true;
 }
 
+bool WaitForCheck(HWND dialog, int controlId, int state, DWORD timeoutMs) {
+    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+    for (;;) {
+        int current = -1;
+        if (QueryCheck(dialog, controlId, &current) && current == state)
+            return true;
+        if (::GetTickCount64() >= deadline)
+            return false;
+        ::Sleep(kPollIntervalMs);
+    }
+}
+
 bool QueryProgress(HWND progressBar, int* position) {
     DWORD_PTR answer = 0;
     if (progressBar == nullptr || !SendQuery(progressBar, PBM_GETPOS, 0, 0, &answer))

@@ -83,6 +83,8 @@ bool PostCommand(HWND dialog, int commandId);
 // program's dialog manager sees them as a user's keys.
 bool PostKey(HWND dialog, UINT virtualKey);
 bool QueryCheck(HWND dialog, int controlId, int* state);
+// Polls BM_GETCHECK until the control reports `state`; false when `timeoutMs` passes first.
+bool WaitForCheck(HWND dialog, int controlId, int state, DWORD timeoutMs);
 bool QueryProgress(HWND progressBar, int* position);
 // The first progress bar among the dialog's controls, or nullptr.
 HWND FindProgressBar(HWND dialog);
