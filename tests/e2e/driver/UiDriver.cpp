@@ -543,6 +543,10 @@ bool ReadMessageBox(HWND box, MessageBoxInfo* info) {
 }
 
 MessageBoxIcon RecogniseIcon(HWND iconControl, DWORD timeoutMs) {
+    // A box without an icon keeps its icon control, empty.
+    DWORD_PTR icon = 0;
+    if (SendQuery(iconControl, STM_GETICON, 0, 0, &icon) && icon == 0)
+        return MessageBoxIcon::None;
     const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
     for (;;) {
         RECT rect{};

@@ -112,8 +112,8 @@ HWND WaitForMessageBox(DWORD processId, DWORD timeoutMs);
 // Title, text, buttons and icon. The icon is recognised from the screen: its handle belongs to the other
 // process and cannot be looked into from here.
 bool ReadMessageBox(HWND box, MessageBoxInfo* info);
-// Compares the icon control's pixels with the standard icons drawn here, polling until the box has painted
-// (at most `timeoutMs`).
+// None when the icon control holds no icon; otherwise compares its pixels with the standard icons drawn here,
+// polling until the box has painted (at most `timeoutMs`).
 MessageBoxIcon RecogniseIcon(HWND iconControl, DWORD timeoutMs = 3000);
 // Presses the button as a user would (posted BM_CLICK).
 bool AnswerMessageBox(HWND box, int buttonId);
