@@ -69,7 +69,8 @@ wine_env_use_prefix() {
     export WINEDEBUG=-all
 }
 
-# Makes a fresh prefix in the folder $1 (created if needed; it should be empty).
+# Makes a fresh prefix in the folder $1 (created if needed; it should be empty). Call it before
+# wine_env_start_server: it waits for the prefix's server to end, so the registry is on disk.
 wine_env_make_prefix() {
     mkdir -p "$1" || return 1
     wine_env_use_prefix "$1" || return 1
