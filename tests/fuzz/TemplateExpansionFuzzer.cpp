@@ -1,11 +1,13 @@
 // libFuzzer target: the buffered expansion must give exactly what the plain reference gives, for every head
 // size, with reads cut at arbitrary places.
 //
-// Input layout: byte 0 chooses how the template is read: 0 in reads as large as asked, 1 to 254 seed reads
-// of pseudo-random sizes, and 255 repeats the template past two 64 KiB reads (so that the reader's and the
-// writer's own buffers fill and turn over) and reads it in reads as large as asked; that mode is slow, so it
-// has one value only and checks one head size. Byte 1 is the length of the port name (modulo 100), then come
-// the port name's bytes, then the template.
+// Input layout: byte 0 seeds the sizes of the reads (0: every read as large as asked), byte 1 is the length
+// of the port name (modulo 100), then come the port name's bytes, then the template.
+//
+// Inputs stay small, so the reader's and the writer's own 64 KiB buffers never turn over here: cut reads
+// stand in for the read boundaries, and the unit tests expand large templates. (A mode that repeated the
+// input past the buffers was tried: its long inputs raise hit counts, so libFuzzer kept breeding them and
+// slowed to a crawl.)
 #include "prep/HeadSizeCatalogue.h"
 #include "prep/TemplateExpansion.h"
 #include "tests/fuzz/ReferenceExpansion.h"
@@ -18,8 +20,6 @@
 #include <string>
 
 namespace {
-
-constexpr uint8_t kLongMode = 255;
 
 // Hands out the template in reads of pseudo-random sizes from 1 to 64 bytes, or as large as asked.
 class CuttingInput : public InputStream {
@@ -55,8 +55,7 @@ void PrintEscaped(const char* label, const std::string& text) {
     std::fprintf(stderr, "\n");
 }
 
-void CheckAgainstReference(const std::string& templateFile, int headSize, uint8_t readSeed,
-                           uint8_t readMode) {
+void CheckAgainstReference(const std::string& templateFile, int headSize, uint8_t readSeed) {
     HeadSizeSelection dlg;
     dlg.m_nHeadSize = headSize;
     CuttingInput input(templateFile, readSeed);
@@ -66,8 +65,8 @@ void CheckAgainstReference(const std::string& templateFile, int headSize, uint8_
     const std::string expected =
         ReferenceExpand(templateFile, g_szHeadSizeMm[headSize], g_szHeadDots[headSize], g_szPortName);
     if (output.text != expected) {
-        std::fprintf(stderr, "expansion differs from the reference, head size %d, read mode %u\n", headSize,
-                     readMode);
+        std::fprintf(stderr, "expansion differs from the reference, head size %d, read seed %u\n", headSize,
+                     readSeed);
         PrintEscaped("template", templateFile);
         PrintEscaped("port", g_szPortName);
         PrintEscaped("expanded", output.text);
@@ -81,24 +80,15 @@ void CheckAgainstReference(const std::string& templateFile, int headSize, uint8_
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return 0;
-    const uint8_t readMode = data[0];
+    const uint8_t readSeed = data[0];
     const size_t portLength = std::min<size_t>(data[1] % kPortNameBufferSize, size - 2);
     // The port buffer holds a C string: a zero byte in the input ends the name early, as it would for real.
     std::memset(g_szPortName, 0, sizeof g_szPortName);
     std::memcpy(g_szPortName, data + 2, portLength);
-    std::string templateFile(reinterpret_cast<const char*>(data) + 2 + portLength, size - 2 - portLength);
+    const std::string templateFile(reinterpret_cast<const char*>(data) + 2 + portLength,
+                                   size - 2 - portLength);
 
-    if (readMode == kLongMode) {
-        if (templateFile.empty())
-            return 0;
-        // Past two whole reads of 64 KiB, so that both buffers turn over; one head size keeps it quick.
-        const std::string unit = templateFile;
-        while (templateFile.size() <= 2 * 64 * 1024)
-            templateFile += unit;
-        CheckAgainstReference(templateFile, kHeadSizeCount - 1, 0, readMode);
-        return 0;
-    }
     for (int headSize = 0; headSize < kHeadSizeCount; ++headSize)
-        CheckAgainstReference(templateFile, headSize, readMode, readMode);
+        CheckAgainstReference(templateFile, headSize, readSeed);
     return 0;
 }
