@@ -16,7 +16,8 @@ cp -r "$root/tests/fixtures/Brovalin" "$scratch/"
 
 # shellcheck source=scripts/wine-env.sh
 source "$root/scripts/wine-env.sh"
-trap wine_env_teardown EXIT
+# Every step of the teardown runs, whatever the one before it answered.
+trap 'set +e; wine_env_teardown' EXIT
 if [ -n "${DISPLAY:-}" ]; then
     export WINE_ENV_USE_DISPLAY=1
 fi

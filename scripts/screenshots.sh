@@ -15,6 +15,7 @@ cp -r "$root/tests/fixtures/Brovalin" "$work/run/"
 # shellcheck source=scripts/wine-env.sh
 source "$root/scripts/wine-env.sh"
 cleanup() {
+    set +e # every step of the teardown runs, whatever the one before it answered
     wine_env_teardown
     rm -rf "$work"
 }
