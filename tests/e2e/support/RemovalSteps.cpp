@@ -136,8 +136,9 @@ std::vector<std::string> RemovalTest::FixtureLogLines() const {
     std::vector<std::string> lines;
     std::istringstream stream(content);
     for (std::string line; std::getline(stream, line);) {
-        const size_t end = line.find_last_not_of(" \t\r");
-        lines.push_back(end == std::string::npos ? std::string() : line.substr(0, end + 1));
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
     }
     return lines;
 }

@@ -63,7 +63,7 @@ protected:
     ::testing::AssertionResult WaitForExitWatchingMain(HWND main, DWORD* exitCode, bool* mainWindowShown);
 
     std::string fixtureLog() const;
-    // The lines of the fixture's log, without line ends or trailing blanks.
+    // The lines of the fixture's log, without their line ends.
     std::vector<std::string> FixtureLogLines() const;
 };
 
