@@ -46,6 +46,8 @@ protected:
     const uidriver::DialogBaseUnits& units() const { return m_units; }
     const std::string& workFolder() const { return m_workFolder; }
     const std::string& tempFolder() const { return m_tempFolder; }
+    // Another temporary folder (TEMP and TMP) from the next Launch on; the test creates it.
+    void UseTempFolder(std::string folder) { m_tempFolder = std::move(folder); }
     const std::string& scratchFolder() const { return m_scratchFolder; }
 
 private:
