@@ -1,0 +1,171 @@
+// What a user sees when an install cannot stage its files: a package without install.bat, a temporary
+// folder that does not exist, one too long for the staged names; and the temporary folders that still work
+// (the longest that fits, one with blanks in its path).
+#include "tests/e2e/support/InstallSteps.h"
+#include "tests/e2e/support/ScratchFiles.h"
+#include "tests/e2e/support/SystemState.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace install {
+namespace {
+
+class InstallFailureTest : public InstallFlowTest {
+protected:
+    // From a fresh start through the port dialog, confirmed with the preselected port.
+    void InstallWithThePreselectedPort(int radioId) {
+        ASSERT_TRUE(StartProgram(&m_main));
+        ASSERT_TRUE(ChooseHeadSize(m_main, radioId));
+        HWND portDialog = nullptr;
+        ASSERT_TRUE(PressInstall(m_main, &portDialog));
+        ASSERT_TRUE(uidriver::ReadText(::GetDlgItem(portDialog, kPortComboId), &m_port));
+        ASSERT_FALSE(m_port.empty());
+        ASSERT_TRUE(uidriver::PostClick(portDialog, IDOK));
+    }
+
+    // A box with that text, the exclamation icon and OK, answered.
+    void ExpectFailureMessage(const std::string& text) {
+        uidriver::MessageBoxInfo box;
+        ASSERT_TRUE(WaitForMessageBox(&box));
+        EXPECT_EQ(box.title, kMessageBoxTitle);
+        EXPECT_EQ(box.text, text);
+        EXPECT_STREQ(uidriver::IconName(box.icon), uidriver::IconName(uidriver::MessageBoxIcon::Exclamation));
+        EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
+        ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+    }
+
+    void ExpectExitCode(DWORD expected) {
+        DWORD exitCode = expected + 1;
+        ASSERT_TRUE(WaitForExit(&exitCode));
+        EXPECT_EQ(exitCode, expected);
+    }
+
+    // The batch never ran.
+    void ExpectNothingInstalled() {
+        EXPECT_FALSE(IsGpdInstalled("x64", "72"));
+        EXPECT_FALSE(IsGpdInstalled("x64", "104"));
+        EXPECT_EQ(OemInfNames(), std::vector<std::string>{});
+        EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{});
+    }
+
+    HWND m_main = nullptr;
+    std::string m_port;
+};
+
+TEST_F(InstallFailureTest, PackageWithoutInstallBatchStopsBeforeAnyFileIsStaged) {
+    ASSERT_TRUE(DeleteTree(packageFile("install.bat")));
+    ASSERT_NO_FATAL_FAILURE(InstallWithThePreselectedPort(kRadio72mm));
+    ASSERT_NO_FATAL_FAILURE(ExpectFailureMessage("Unable to open file"));
+    ASSERT_NO_FATAL_FAILURE(ExpectExitCode(1));
+
+    EXPECT_EQ(ListFolder(tempFolder()), std::vector<std::string>{"Brovalin"});
+    EXPECT_EQ(ListFolder(stagingFolder()), std::vector<std::string>{});
+    ExpectNothingInstalled();
+}
+
+TEST_F(InstallFailureTest, MissingTemporaryFolderCannotTakeTheStagingFolder) {
+    const std::string missing = JoinPath(scratchFolder(), "missing");
+    UseTempFolder(missing);
+    ASSERT_NO_FATAL_FAILURE(InstallWithThePreselectedPort(kRadio72mm));
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectFailureMessage("Cannot create temporary folder in the TEMP path for installation"));
+    // The sequence goes on and fails at the first file it stages.
+    ASSERT_NO_FATAL_FAILURE(ExpectFailureMessage("Unable to create file"));
+    ASSERT_NO_FATAL_FAILURE(ExpectExitCode(1));
+
+    EXPECT_FALSE(PathExists(missing));
+    ExpectNothingInstalled();
+}
+
+// ---- Temporary folders by length and by name ----
+
+enum class Outcome { Installs, TooLong };
+
+struct TemporaryFolder {
+    const char* name;
+    // The temporary folder text, as the program gets it with its final backslash, padded to this length;
+    // 0: the folder is named `blankName` instead.
+    size_t length;
+    const char* blankName;
+    int radioId;
+    const char* mm;
+    const char* dots;
+    Outcome outcome;
+};
+void PrintTo(const TemporaryFolder& folder, std::ostream* out) {
+    *out << folder.name;
+}
+
+// The longest staged names are those of 104 mm: the folder text and 26 characters. The design promises
+// every name up to a 73-character folder text; the program builds its names in buffers of Windows' path
+// limit (260 bytes), so it takes folder texts up to 233 characters (names of 259) and refuses longer ones
+// whole rather than use a cut name.
+const TemporaryFolder kTemporaryFolders[] = {
+    {"Length73With104mm", 73, nullptr, kRadio104mm, "104", "832", Outcome::Installs},
+    {"Length233With104mm", 233, nullptr, kRadio104mm, "104", "832", Outcome::Installs},
+    {"Length234With104mm", 234, nullptr, kRadio104mm, "104", "832", Outcome::TooLong},
+    // Too long for the shorter names of 72 mm as well.
+    {"Length250With72mm", 250, nullptr, kRadio72mm, "72", "576", Outcome::TooLong},
+    {"Blanks", 0, "temp folder with blanks", kRadio72mm, "72", "576", Outcome::Installs},
+};
+
+class TemporaryFolderTest : public InstallFailureTest, public ::testing::WithParamInterface<TemporaryFolder> {
+protected:
+    // Makes the folder and has the program use it.
+    void UseFolder(const TemporaryFolder& folder) {
+        std::string path;
+        if (folder.length == 0) {
+            path = JoinPath(scratchFolder(), folder.blankName);
+        } else {
+            const std::string base = JoinPath(scratchFolder(), "temp-");
+            // The folder text ends with the backslash that the system adds to the folder.
+            ASSERT_LT(base.size() + 1, folder.length) << "the scratch folder is too long for this case";
+            path = base + std::string(folder.length - 1 - base.size(), 'x');
+            ASSERT_EQ(path.size() + 1, folder.length);
+        }
+        ASSERT_TRUE(CreateFolders(path)) << path;
+        UseTempFolder(path);
+    }
+};
+
+TEST_P(TemporaryFolderTest, InstallsOrStopsBeforeWritingAnything) {
+    const TemporaryFolder& folder = GetParam();
+    ASSERT_NO_FATAL_FAILURE(UseFolder(folder));
+    ASSERT_NO_FATAL_FAILURE(InstallWithThePreselectedPort(folder.radioId));
+
+    if (folder.outcome == Outcome::TooLong) {
+        ASSERT_NO_FATAL_FAILURE(ExpectFailureMessage("The TEMP path is too long for installation"));
+        ASSERT_NO_FATAL_FAILURE(ExpectExitCode(1));
+        EXPECT_EQ(ListFolder(tempFolder()), std::vector<std::string>{});
+        ExpectNothingInstalled();
+        return;
+    }
+    HWND progress = nullptr;
+    ASSERT_TRUE(WaitForDialogWith(kProgressBarId, &progress));
+    ProgressWatch watch;
+    WatchUntilCompleted(progress, &watch);
+    ASSERT_TRUE(watch.completed);
+    EXPECT_TRUE(StagedTemplatesMatch(folder.mm, folder.dots, m_port));
+    // The batch found its staged files beside itself.
+    EXPECT_TRUE(IsGpdInstalled("x64", folder.mm));
+    EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{std::string("install ") + folder.mm + " " +
+                                                          folder.dots + " " + m_port});
+    DWORD exitCode = 1;
+    ASSERT_TRUE(FinishAndExit(progress, &exitCode));
+    EXPECT_EQ(exitCode, 0u);
+}
+
+std::string NameOf(const ::testing::TestParamInfo<TemporaryFolder>& param) {
+    return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, TemporaryFolderTest, ::testing::ValuesIn(kTemporaryFolders), NameOf);
+
+} // namespace
+} // namespace install
+} // namespace e2e
