@@ -87,8 +87,8 @@ protected:
             if (expected.text != nullptr) {
                 EXPECT_EQ(actual.text, expected.text);
             }
-            // The themed bar draws its own frame and drops WS_BORDER as it is created; the template test
-            // sees the border asked for.
+            // Under Wine the bar of a dialog comes out without WS_BORDER (one made by CreateWindowEx keeps
+            // it): the template test checks that the border is asked for.
             EXPECT_EQ(actual.style & ~(WS_VISIBLE | WS_BORDER), expected.style & ~WS_BORDER)
                 << std::hex << "actual 0x" << actual.style << ", expected 0x" << expected.style;
             EXPECT_EQ(actual.units.x, expected.at.x);
