@@ -37,6 +37,9 @@ BOOL CPrinterPortSelection::OnInitDialog() {
         for (const std::string& port : m_pSystem->EnumeratePorts())
             m_cbPorts.AddString(port.c_str());
     }
-    m_cbPorts.SetCurSel(0);
+    // With no port listed there is nothing to select, and selecting would clear the text kept from the last
+    // OK.
+    if (m_cbPorts.GetCount() > 0)
+        m_cbPorts.SetCurSel(0);
     return TRUE;
 }

@@ -213,10 +213,15 @@ void Win32SystemServices::PumpMessages() {
 
 bool Win32SystemServices::GetInfFileList(char* buffer, size_t size, size_t* required) {
     DWORD needed = 0;
+    ::SetLastError(ERROR_SUCCESS);
     const BOOL listed =
         ::SetupGetInfFileListA(nullptr, kInfStyles, buffer, static_cast<DWORD>(size), &needed);
     if (required != nullptr)
         *required = needed;
+    // Wine answers a buffer that is too small with TRUE and a size of 0, having filled it with the names that
+    // fit and closed the list: only the error code tells that the list was cut.
+    if (listed && buffer != nullptr && ::GetLastError() == ERROR_INSUFFICIENT_BUFFER)
+        return false;
     return listed != FALSE;
 }
 

@@ -35,4 +35,5 @@ public:
         return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
     }
     int SetCurSel(int index) const { return static_cast<int>(SendMessage(CB_SETCURSEL, index, 0)); }
+    int GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT, 0, 0)); }
 };

@@ -176,14 +176,10 @@ TEST_F(OemInfPurgeTest, ManyInfsStillLoseExactlyTheMakersOemInfs) {
 
 // A list of INF names of about a quarter megabyte. Wine's SetupGetInfFileListA, given a buffer too small for
 // the list, returns TRUE with a required size of 0 and fills the buffer with the names that fit, closed by
-// an empty name: a complete-looking list of the first names only.
-//
-// Disabled: the program's purge takes that answer for the whole list. Its first list buffer (64 KiB) holds
-// about 270 of these names, and the maker's INFs further on are never looked at: in runs here, 32 and 45
-// of the 100 stayed (the share depends on the order in which the folder lists its files). The test is to be
-// enabled once the purge no longer trusts a list that filled its buffer to the brim (under Wine, a TRUE
-// answer with a required size of 0 and ERROR_INSUFFICIENT_BUFFER).
-TEST_F(OemInfPurgeTest, DISABLED_InfListLongerThanAFirstGuessIsPurgedWhole) {
+// an empty name: a complete-looking list of the first names only (the error code says
+// ERROR_INSUFFICIENT_BUFFER). A first list buffer of 64 KiB holds about 270 of these names; the maker's INFs
+// further on must still go.
+TEST_F(OemInfPurgeTest, InfListLongerThanAFirstGuessIsPurgedWhole) {
     // 1000 INFs with names of 240 characters, a hundred of them the maker's OEM INFs.
     const std::vector<InfFile> infs = ManyInfs(1000, 5, 240);
     ASSERT_NO_FATAL_FAILURE(Write(infs));

@@ -340,11 +340,9 @@ TEST_F(NoPortListTest, TheUserTypesThePortIntoTheEmptyEditField) {
     EXPECT_EQ(exitCode, 0u);
 }
 
-// Disabled: the program selects entry 0 of the list even when the list is empty, and the combo box answers
-// that by clearing its edit field, so the text kept from the last OK (put there by the data exchange just
-// before) never shows; the edit field is empty at every showing. The dialog's design says that without a
-// list the edit field holds the kept text.
-TEST_F(NoPortListTest, DISABLED_TheEditFieldShowsTheTextOfTheLastOk) {
+// Without a port list the edit field holds the text kept from the last OK (selecting entry 0 of an empty
+// list would clear it).
+TEST_F(NoPortListTest, TheEditFieldShowsTheTextOfTheLastOk) {
     ASSERT_NO_FATAL_FAILURE(OpenPortDialog());
     // A refused OK has taken the text all the same; Cancel leaves it as it is.
     ASSERT_NO_FATAL_FAILURE(EnterAndConfirm("usb-port-0123456789xy"));
