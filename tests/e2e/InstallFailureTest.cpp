@@ -116,6 +116,15 @@ const TemporaryFolder kTemporaryFolders[] = {
 
 class TemporaryFolderTest : public InstallFailureTest, public ::testing::WithParamInterface<TemporaryFolder> {
 protected:
+    // The staged driver modules of a long folder lie beyond the path limit of the calls that clear the
+    // scratch folder at the next start.
+    void TearDown() override {
+        InstallFailureTest::TearDown();
+        if (!m_folder.empty()) {
+            EXPECT_TRUE(DeleteTreeBeyondPathLimit(m_folder)) << m_folder;
+        }
+    }
+
     // Makes the folder and has the program use it.
     void UseFolder(const TemporaryFolder& folder) {
         std::string path;
@@ -129,8 +138,11 @@ protected:
             ASSERT_EQ(path.size() + 1, folder.length);
         }
         ASSERT_TRUE(CreateFolders(path)) << path;
+        m_folder = path;
         UseTempFolder(path);
     }
+
+    std::string m_folder;
 };
 
 TEST_P(TemporaryFolderTest, InstallsOrStopsBeforeWritingAnything) {

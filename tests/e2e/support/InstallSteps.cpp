@@ -61,6 +61,28 @@ void CollectTree(const std::string& root, const std::string& relative,
     }
 }
 
+// Through the wide calls, with the prefix that lifts their path limit.
+bool DeleteWideTree(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return true;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        return ::DeleteFileW(path.c_str()) != FALSE;
+    }
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = ::FindFirstFileW((path + L"\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = entry.cFileName;
+            if (name != L"." && name != L"..")
+                DeleteWideTree(path + L"\\" + name);
+        } while (::FindNextFileW(find, &entry));
+        ::FindClose(find);
+    }
+    return ::RemoveDirectoryW(path.c_str()) != FALSE;
+}
+
 } // namespace
 
 void InstallFlowTest::SetUp() {
@@ -293,6 +315,11 @@ ModuleSource ModuleSourceForThisWindows() {
     if (major == 6 && minor == 1)
         return {version.wProductType == VER_NT_WORKSTATION ? "win7" : "winvista", threeArchitectures};
     return {}; // a version the program has no package folder for
+}
+
+bool DeleteTreeBeyondPathLimit(const std::string& path) {
+    const std::wstring wide(path.begin(), path.end()); // scratch paths here are plain ASCII
+    return DeleteWideTree(L"\\\\?\\" + wide);
 }
 
 std::vector<std::pair<std::string, std::string>> SnapshotTree(const std::string& folder) {

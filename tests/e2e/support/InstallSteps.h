@@ -92,6 +92,10 @@ struct ModuleSource {
 };
 ModuleSource ModuleSourceForThisWindows();
 
+// Removes a folder with everything in it, also files whose paths are longer than the ANSI file calls take:
+// Wine lets a program copy files there. True when nothing is left.
+bool DeleteTreeBeyondPathLimit(const std::string& path);
+
 // Every file under `folder` (relative path, content), for comparing a folder before and after.
 std::vector<std::pair<std::string, std::string>> SnapshotTree(const std::string& folder);
 
