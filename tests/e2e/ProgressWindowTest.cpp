@@ -189,6 +189,11 @@ TEST_F(ProgressWindowTest, RunsWithoutButtonsAndCompletesWithTheTextAndFinish) {
     // proves that they were seen running.
     {
         SCOPED_TRACE("running");
+        // The window is shown just created, with Exit, and leaves that state with the first position; an
+        // observer in another process can catch the instant between the two.
+        const HWND exitButton = ::GetDlgItem(m_progress, IDCANCEL);
+        for (int waited = 0; waited < 5000 && ::IsWindowVisible(exitButton); waited += 10)
+            ::Sleep(10);
         ExpectShownControls(WindowState::Running);
         const int position = Position();
         EXPECT_GE(position, 0);
