@@ -7,6 +7,8 @@
 
 #include <commctrl.h>
 
+static_assert(sizeof(INITCOMMONCONTROLSEX) == 8, "INITCOMMONCONTROLSEX is 8 bytes");
+
 // The three global objects, defined in this one file so that they are constructed in this order.
 CBrovalinPrintInstallerApp theApp;
 CPrinterPortSelection g_dlgPortSelection;
