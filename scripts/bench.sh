@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Benchmarks: four ratios, each of two things run side by side in one run, alternating, several rounds, with
+# the median and the spread (lowest to highest round). Timings are printed, never asserted.
+#
+#   scripts/bench.sh [rounds]        (default 7; at least 5 on a loaded machine)
+#
+#   start-up     the x86_64 program, process start to a visible main window under Wine, against a minimal
+#                dialog program built the same way (tests/bench/MinimalDialog)
+#   expansion    ExpandTemplate over file streams on a 20 MB template with many tokens, against a buffered
+#                copy of the same bytes; natively (-O2) and under Wine
+#   completion   milliseconds from the uninstall batch's end to the bar's 100 (real OnUninstall, real Win32
+#                services); an absolute figure, with the batch's own run time beside it
+#   footprint    the shipped i686 program's file size, and the x86_64 program's peak working set under Wine,
+#                against the minimal dialog
+#
+# Builds go to build/bench-* (the presets' settings, other folders); Wine runs on a private Xvfb in a fresh
+# prefix under build/bench-run. Not part of scripts/test.sh.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+rounds=${1:-7}
+
+echo "=== building (build/bench-*)"
+build_quietly() { # build_quietly <folder> <configure arguments...> -- <targets...>
+    local folder=$1 configure=() targets=()
+    shift
+    while [ "$1" != -- ]; do
+        configure+=("$1")
+        shift
+    done
+    shift
+    targets=("$@")
+    cmake "${configure[@]}" -B "$folder" >/dev/null
+    cmake --build "$folder" --target "${targets[@]}" >/dev/null
+}
+build_quietly build/bench-win32 --preset win32 -- BrovalinPrintInstaller
+build_quietly build/bench-win64 --preset win64 -- BrovalinPrintInstaller
+build_quietly build/bench-native -S tests/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -- ExpansionBench
+for arch in i686 x86_64; do
+    folder=build/bench-tools-win32
+    targets=(MinimalDialog)
+    if [ "$arch" = x86_64 ]; then
+        folder=build/bench-tools-win64
+        targets=(MinimalDialog ExpansionBench StartupBench CompletionBench BenchSleep)
+    fi
+    build_quietly "$folder" -S tests/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-$arch.cmake" -- "${targets[@]}"
+done
+
+run_dir="$root/build/bench-run"
+rm -rf "$run_dir"
+mkdir -p "$run_dir/expansion-native" "$run_dir/expansion-wine" "$run_dir/startup" "$run_dir/completion"
+results="$run_dir/results.txt"
+: >"$results"
+
+echo "=== machine"
+{
+    echo "machine cores $(nproc)"
+    echo "machine cpu $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+    echo "machine load $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo "machine wine $(wine --version 2>/dev/null)"
+    echo "machine date $(date -u +%Y-%m-%dT%H:%MZ)"
+} | tee -a "$results"
+
+echo "=== expansion, native ($rounds rounds)"
+build/bench-native/ExpansionBench "$run_dir/expansion-native" "$rounds" | sed 's/^expansion /expansion-native /' |
+    tee -a "$results"
+
+# shellcheck source=scripts/wine-env.sh
+source "$root/scripts/wine-env.sh"
+trap 'set +e; wine_env_teardown' EXIT
+wine_env_start_display
+wine_env_make_prefix "$run_dir/prefix"
+wine_env_start_server
+
+tools="$root/build/bench-tools-win64"
+echo "=== expansion, under Wine ($rounds rounds)"
+(cd "$run_dir/expansion-wine" && wine_env_run "$tools/ExpansionBench.exe" . "$rounds") | tr -d '\r' |
+    sed 's/^expansion /expansion-wine /' | tee -a "$results"
+
+echo "=== start-up and working set under Wine ($rounds rounds)"
+cp -r tests/fixtures/Brovalin "$run_dir/startup/"
+program=$(winepath -w "$root/build/bench-win64/BrovalinPrintInstaller.exe")
+floor=$(winepath -w "$tools/MinimalDialog.exe")
+(cd "$run_dir/startup" && wine_env_run "$tools/StartupBench.exe" "$rounds" "$program" "$floor") | tr -d '\r' |
+    tee -a "$results"
+
+echo "=== completion latency under Wine ($rounds rounds)"
+(cd "$run_dir/completion" && wine_env_run "$tools/CompletionBench.exe" "$rounds") | tr -d '\r' |
+    tee -a "$results"
+
+echo "filesize 1 $(stat -c %s build/bench-win32/BrovalinPrintInstaller.exe)" \
+    "$(stat -c %s build/bench-tools-win32/MinimalDialog.exe)" | tee -a "$results"
+echo "machine load-after $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$results"
+
+echo
+echo "=== summary ($rounds rounds; spread = lowest to highest round)"
+python3 "$root/tests/bench/summarize.py" "$results"

@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Summarises scripts/bench.sh's result lines ("<figure> <round> <measured> <floor>") into one row per figure:
+the median of the per-round ratios and their spread (lowest to highest round), with the medians of both sides."""
+import statistics
+import sys
+from collections import defaultdict
+
+# figure: (title, ratio of one round, unit of the sides, scale of the sides, goal text, goal met?)
+FIGURES = [
+    ("startup", "start-up (program / floor)", lambda a, b: a / b, "ms", 1, "<= 1.10", lambda r: r <= 1.10),
+    ("expansion-native", "expansion native (speed / copy's)", lambda a, b: b / a, "ms", 1000, ">= 0.50",
+     lambda r: r >= 0.5),
+    ("expansion-wine", "expansion Wine (speed / copy's)", lambda a, b: b / a, "ms", 1000, ">= 0.50",
+     lambda r: r >= 0.5),
+    ("completion", "completion latency (ms)", lambda a, b: a, "ms", 1, "< 50 ms", lambda r: r < 50),
+    ("workingset", "peak working set (program / floor)", lambda a, b: a / b, "MiB", 1 / 1048576, "-", None),
+    ("filesize", "i686 file size (program / floor)", lambda a, b: a / b, "KiB", 1 / 1024, "-", None),
+]
+
+
+def main(path):
+    rounds = defaultdict(list)
+    with open(path) as results:
+        for line in results:
+            fields = line.split()
+            if len(fields) == 4 and fields[0] != "machine":
+                try:
+                    rounds[fields[0]].append((float(fields[2]), float(fields[3])))
+                except ValueError:
+                    pass
+    print(f"{'figure':38} {'median':>8} {'spread':>17} {'goal':>8}  sides (medians)")
+    for key, title, ratio, unit, scale, goal, met in FIGURES:
+        pairs = rounds.get(key)
+        if not pairs:
+            print(f"{title:38} {'no data':>8}")
+            continue
+        ratios = [ratio(a, b) for a, b in pairs if a > 0 and b > 0]
+        median = statistics.median(ratios)
+        spread = f"{min(ratios):.3f}-{max(ratios):.3f}"
+        side_a = statistics.median(a for a, _ in pairs) * scale
+        side_b = statistics.median(b for _, b in pairs) * scale
+        if key == "completion":
+            sides = f"batch ran {side_b:.0f} ms (median), n={len(ratios)}"
+        else:
+            sides = f"{side_a:.1f} {unit} vs {side_b:.1f} {unit}, n={len(ratios)}"
+        verdict = "" if met is None else ("  met" if met(median) else "  NOT met")
+        print(f"{title:38} {median:8.3f} {spread:>17} {goal:>8}{verdict}  {sides}")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
