@@ -6,8 +6,9 @@
 #
 #   start-up     the x86_64 program, process start to a visible main window under Wine, against a minimal
 #                dialog program built the same way (tests/bench/MinimalDialog)
-#   expansion    ExpandTemplate over file streams on a 20 MB template with many tokens, against a buffered
-#                copy of the same bytes; natively (-O2) and under Wine
+#   expansion    ExpandTemplate over file streams on a 20 MB template with many tokens (and on the sample
+#                description file repeated to 20 MB), against a buffered copy of the same bytes; natively (-O2)
+#                and under Wine
 #   completion   milliseconds from the uninstall batch's end to the bar's 100 (real OnUninstall, real Win32
 #                services); an absolute figure, with the batch's own run time beside it
 #   footprint    the shipped i686 program's file size, and the x86_64 program's peak working set under Wine,
@@ -34,14 +35,14 @@ build_quietly() { # build_quietly <folder> <configure arguments...> -- <targets.
     cmake --build "$folder" --target "${targets[@]}" >/dev/null
 }
 build_quietly build/bench-win32 --preset win32 -- BrovalinPrintInstaller
-build_quietly build/bench-win64 --preset win64 -- BrovalinPrintInstaller
+build_quietly build/bench-win64 --preset win64 -- BrovalinPrintInstaller uidriver
 build_quietly build/bench-native -S tests/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -- ExpansionBench
 for arch in i686 x86_64; do
     folder=build/bench-tools-win32
     targets=(MinimalDialog)
     if [ "$arch" = x86_64 ]; then
         folder=build/bench-tools-win64
-        targets=(MinimalDialog ExpansionBench StartupBench CompletionBench BenchSleep)
+        targets=(MinimalDialog ExpansionBench StartupBench CompletionBench BenchSleep ReportVersion)
     fi
     build_quietly "$folder" -S tests/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-$arch.cmake" -- "${targets[@]}"
@@ -62,9 +63,14 @@ echo "=== machine"
     echo "machine date $(date -u +%Y-%m-%dT%H:%MZ)"
 } | tee -a "$results"
 
+# Two templates: one token per ~15 bytes (the worst case we plan for), and the sample package's description
+# file repeated (the density of a real one).
+sample_gpd="$root/tests/fixtures/Brovalin/Brovalin.gpd"
 echo "=== expansion, native ($rounds rounds)"
 build/bench-native/ExpansionBench "$run_dir/expansion-native" "$rounds" | sed 's/^expansion /expansion-native /' |
     tee -a "$results"
+build/bench-native/ExpansionBench "$run_dir/expansion-native" "$rounds" 20 "$sample_gpd" |
+    sed 's/^expansion /expansion-native-sample /' | tee -a "$results"
 
 # shellcheck source=scripts/wine-env.sh
 source "$root/scripts/wine-env.sh"
@@ -75,8 +81,11 @@ wine_env_start_server
 
 tools="$root/build/bench-tools-win64"
 echo "=== expansion, under Wine ($rounds rounds)"
+cp "$sample_gpd" "$run_dir/expansion-wine/sample.gpd"
 (cd "$run_dir/expansion-wine" && wine_env_run "$tools/ExpansionBench.exe" . "$rounds") | tr -d '\r' |
     sed 's/^expansion /expansion-wine /' | tee -a "$results"
+(cd "$run_dir/expansion-wine" && wine_env_run "$tools/ExpansionBench.exe" . "$rounds" 20 sample.gpd) |
+    tr -d '\r' | sed 's/^expansion /expansion-wine-sample /' | tee -a "$results"
 
 echo "=== start-up and working set under Wine ($rounds rounds)"
 cp -r tests/fixtures/Brovalin "$run_dir/startup/"

@@ -2,7 +2,9 @@
 // streams, and a plain buffered copy of the same bytes, alternating, several rounds. Prints one line per
 // round:
 //   expansion <round> <expansion seconds> <copy seconds>
-// Builds natively and for Windows (run under Wine) from the same source.
+// With a pattern file, the template is that file repeated instead (the sample package's description file
+// shows how dense tokens are in a real one). Builds natively and for Windows (run under Wine) from the same
+// source.
 #include "platform/SystemServices.h"
 #include "prep/HeadSizeCatalogue.h"
 #include "prep/TemplateExpansion.h"
@@ -47,21 +49,29 @@ FILE* OpenOrDie(const std::string& path, const char* mode) {
 
 // A description-file-like template: CR LF lines, three known tokens and one unknown token in most lines, and
 // a plain line now and then. About one token per 15 bytes.
-void WriteTemplate(const std::string& path, size_t megabytes) {
-    const char* const lines[] = {
-        "*PrinterName: \"Brovalin #MM#mm\" at #PORT#, #DOTS# dots wide\r\n",
-        "*Option: PaperSize #MM#x#DOTS# #UNKNOWN# margin 0\r\n",
-        "*% a plain comment line without any token in it at all\r\n",
-        "*Feature: Width=#DOTS# Head=#MM# Port=#PORT# Name=#NAME#\r\n",
-    };
+std::string DenseTokenPattern() {
+    return "*PrinterName: \"Brovalin #MM#mm\" at #PORT#, #DOTS# dots wide\r\n"
+           "*Option: PaperSize #MM#x#DOTS# #UNKNOWN# margin 0\r\n"
+           "*% a plain comment line without any token in it at all\r\n"
+           "*Feature: Width=#DOTS# Head=#MM# Port=#PORT# Name=#NAME#\r\n";
+}
+
+std::string ReadPattern(const std::string& path) {
+    FILE* file = OpenOrDie(path, "rb");
+    std::string text;
+    char buffer[4096];
+    while (const size_t count = std::fread(buffer, 1, sizeof buffer, file))
+        text.append(buffer, count);
+    std::fclose(file);
+    return text;
+}
+
+// The pattern repeated whole until the file has at least the size asked for.
+void WriteTemplate(const std::string& path, size_t megabytes, const std::string& pattern) {
     FILE* file = OpenOrDie(path, "wb");
     const size_t target = megabytes * 1024 * 1024;
-    size_t written = 0;
-    for (size_t i = 0; written < target; ++i) {
-        const std::string line = lines[i % 4];
-        std::fwrite(line.data(), 1, line.size(), file);
-        written += line.size();
-    }
+    for (size_t written = 0; written < target && !pattern.empty(); written += pattern.size())
+        std::fwrite(pattern.data(), 1, pattern.size(), file);
     std::fclose(file);
 }
 
@@ -95,7 +105,7 @@ double Copy(const std::string& from, const std::string& to) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <scratch folder> <rounds> [megabytes]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <scratch folder> <rounds> [megabytes [pattern file]]\n", argv[0]);
         return 2;
     }
     const std::string folder = argv[1];
@@ -104,7 +114,7 @@ int main(int argc, char** argv) {
     const std::string templatePath = folder + "/template.gpd";
     const std::string expandedPath = folder + "/expanded.gpd";
     const std::string copiedPath = folder + "/copied.gpd";
-    WriteTemplate(templatePath, megabytes);
+    WriteTemplate(templatePath, megabytes, argc > 4 ? ReadPattern(argv[4]) : DenseTokenPattern());
 
     // One untimed pass of each warms the page cache, so both timed runs read from memory.
     Expand(templatePath, expandedPath);
