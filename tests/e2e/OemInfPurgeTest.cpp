@@ -165,9 +165,9 @@ INSTANTIATE_TEST_SUITE_P(Removals, OemInfPurgeRemovalTest,
                          NameOf);
 
 TEST_F(OemInfPurgeTest, ManyInfsStillLoseExactlyTheMakersOemInfs) {
-    // 300 INFs, six of them the maker's OEM INFs.
-    const std::vector<InfFile> infs = ManyInfs(300, 25, 16);
-    ASSERT_EQ(std::count_if(infs.begin(), infs.end(), [](const InfFile& inf) { return inf.makers; }), 6);
+    // 2,000 INFs, a dozen of them the maker's OEM INFs.
+    const std::vector<InfFile> infs = ManyInfs(2000, 84, 16);
+    ASSERT_EQ(std::count_if(infs.begin(), infs.end(), [](const InfFile& inf) { return inf.makers; }), 12);
     ASSERT_NO_FATAL_FAILURE(Write(infs));
     ASSERT_NO_FATAL_FAILURE(RunRemoval(true));
 
