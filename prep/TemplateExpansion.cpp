@@ -1,11 +1,51 @@
 #include "prep/TemplateExpansion.h"
 
-#include "prep/TextModeStreams.h"
-
 #include <cstring>
 #include <memory>
 
 namespace {
+
+// A 20 MB template then costs a few hundred stream calls. The buffers are on the heap, not the stack.
+constexpr size_t kChunkSize = 64 * 1024;
+constexpr unsigned char kEndOfText = 26; // Ctrl-Z
+
+// The bytes the expansion has to look at: line ends, the token mark and the end-of-text mark. Every other
+// byte is copied (or added to the token) as it stands, in runs.
+struct SpecialBytes {
+    // 1 for a special byte: a number rather than a bool, so that eight of them can be or-ed without a branch.
+    unsigned char is[256] = {};
+    constexpr SpecialBytes() {
+        is[static_cast<unsigned char>('\r')] = 1;
+        is[static_cast<unsigned char>('\n')] = 1;
+        is[static_cast<unsigned char>('#')] = 1;
+        is[kEndOfText] = 1;
+    }
+};
+constexpr SpecialBytes kSpecial;
+
+unsigned Special(char c) {
+    return kSpecial.is[static_cast<unsigned char>(c)];
+}
+
+bool IsSpecial(char c) {
+    return Special(c) != 0;
+}
+
+// One branch for eight bytes.
+bool AnyOfEightIsSpecial(const char* in) {
+    return (Special(in[0]) | Special(in[1]) | Special(in[2]) | Special(in[3]) | Special(in[4]) |
+            Special(in[5]) | Special(in[6]) | Special(in[7])) != 0;
+}
+
+// The first special byte in [in, end), or end. Most of a text is plain, so eight bytes are looked at per
+// step until a step holds a special one.
+const char* SkipPlainBytes(const char* in, const char* end) {
+    while (end - in >= 8 && !AnyOfEightIsSpecial(in))
+        in += 8;
+    while (in < end && !IsSpecial(*in))
+        ++in;
+    return in;
+}
 
 // One token between two '#'. Only the first 11 characters are kept (a 12-byte buffer with its terminator),
 // but every character is counted, so a longer token can never pass for a shorter one.
@@ -45,41 +85,165 @@ const char* TokenValue(const TemplateToken& token, const HeadSizeSelection& dlg)
     return nullptr;
 }
 
+// The staging file, written in text mode: every LF as CR LF. Buffered; Flush before the stream goes.
+class TextOutput {
+public:
+    explicit TextOutput(OutputStream& destination)
+        : m_destination(destination), m_buffer(std::make_unique<char[]>(kChunkSize + kSlack)),
+          m_end(m_buffer.get()), m_limit(m_buffer.get() + kChunkSize) {}
+
+    // Copies plain bytes from `in` until the first special byte or `end`, and gives where it stopped.
+    const char* CopyPlainBytes(const char* in, const char* end) {
+        const char* const stop = SkipPlainBytes(in, end);
+        PutRun(in, static_cast<size_t>(stop - in));
+        return stop;
+    }
+
+    void Put(char c) {
+        MakeRoom();
+        if (c == '\n')
+            *m_end++ = '\r';
+        *m_end++ = c;
+    }
+
+    void PutText(const char* text) {
+        for (; *text != '\0'; ++text)
+            Put(*text);
+    }
+
+    // Runs between tokens are short: up to kSlack bytes go in with two fixed-size copies each, which the
+    // compiler makes plain moves; longer ones are copied in pieces that fit.
+    void PutRun(const char* data, size_t size) {
+        if (size <= kSlack) {
+            MakeRoom();
+            if (size >= 8) {
+                std::memcpy(m_end, data, 8);
+                std::memcpy(m_end + size - 8, data + size - 8, 8);
+            } else if (size >= 4) {
+                std::memcpy(m_end, data, 4);
+                std::memcpy(m_end + size - 4, data + size - 4, 4);
+            } else {
+                for (size_t i = 0; i < size; ++i)
+                    m_end[i] = data[i];
+            }
+            m_end += size;
+            return;
+        }
+        while (size > 0) {
+            MakeRoom();
+            const size_t room = static_cast<size_t>(m_limit - m_end) + kSlack;
+            const size_t count = size < room ? size : room;
+            std::memcpy(m_end, data, count);
+            m_end += count;
+            data += count;
+            size -= count;
+        }
+    }
+
+    void Flush() {
+        if (m_end != m_buffer.get())
+            m_destination.Write(m_buffer.get(), static_cast<size_t>(m_end - m_buffer.get()));
+        m_end = m_buffer.get();
+    }
+
+private:
+    // Past the limit, room for one more short run or line end.
+    static constexpr size_t kSlack = 16;
+
+    void MakeRoom() {
+        if (m_end >= m_limit)
+            Flush();
+    }
+
+    OutputStream& m_destination;
+    std::unique_ptr<char[]> m_buffer;
+    char* m_end;
+    char* const m_limit;
+};
+
+// Expands one piece of the source read as text, in a single pass: CR LF arrives as LF, a lone CR stays, and
+// Ctrl-Z ends the input. The piece never ends in a CR that the next read could pair with an LF.
+class Expansion {
+public:
+    Expansion(OutputStream& destination, const HeadSizeSelection& dlg) : m_output(destination), m_dlg(dlg) {}
+
+    // False once Ctrl-Z has ended the input.
+    bool Take(const char* in, const char* end) {
+        while (in < end) {
+            if (m_insideToken) {
+                const char* const run = in;
+                in = SkipPlainBytes(in, end);
+                m_token.Append(run, static_cast<size_t>(in - run));
+            } else {
+                in = m_output.CopyPlainBytes(in, end);
+            }
+            if (in == end)
+                break;
+
+            char c = *in++;
+            if (static_cast<unsigned char>(c) == kEndOfText)
+                return false;
+            // A CR right before a Ctrl-Z or the end of the input has no LF to pair with: it stays.
+            if (c == '\r' && in < end && *in == '\n') {
+                c = '\n';
+                ++in;
+            }
+            if (c == '#')
+                ToggleToken();
+            else if (m_insideToken)
+                m_token.Append(&c, 1);
+            else
+                m_output.Put(c);
+        }
+        return true;
+    }
+
+    // A token still open here never got its closing '#': it is dropped.
+    void Finish() { m_output.Flush(); }
+
+private:
+    void ToggleToken() {
+        if (m_insideToken) {
+            if (const char* value = TokenValue(m_token, m_dlg))
+                m_output.PutText(value);
+        }
+        m_token.Clear();
+        m_insideToken = !m_insideToken;
+    }
+
+    TextOutput m_output;
+    const HeadSizeSelection& m_dlg;
+    TemplateToken m_token;
+    bool m_insideToken = false;
+};
+
 } // namespace
 
 // Every byte outside a token is copied, byte 255 included: it is an ordinary character in the ANSI code page,
-// and only the real end of the input (or Ctrl-Z) ends the copy.
+// and only the real end of the input (or Ctrl-Z) ends the copy. A read error ends the input like the end of
+// the file.
 void ExpandTemplate(InputStream& source, OutputStream& destination, const HeadSizeSelection& dlg) {
-    TextModeReader reader(source);
-    TextModeWriter writer(destination);
-    TemplateToken token;
-    bool insideToken = false;
-
-    const char* data = nullptr;
-    size_t size = 0;
-    while (reader.Next(data, size)) {
-        const char* const end = data + size;
-        while (data < end) {
-            const char* hash =
-                static_cast<const char*>(std::memchr(data, '#', static_cast<size_t>(end - data)));
-            const char* const stop = hash != nullptr ? hash : end;
-            if (insideToken)
-                token.Append(data, static_cast<size_t>(stop - data));
-            else
-                writer.Write(data, static_cast<size_t>(stop - data));
-            if (hash == nullptr)
-                break;
-            if (insideToken) {
-                if (const char* value = TokenValue(token, dlg))
-                    writer.Write(value, std::strlen(value));
-                token.Clear();
-            }
-            insideToken = !insideToken;
-            data = hash + 1;
+    Expansion expansion(destination, dlg);
+    // Byte 0 is kept free for a CR held back from the end of the previous read, so that it meets the byte
+    // that follows it.
+    const std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kChunkSize + 1);
+    char* const chunk = buffer.get() + 1;
+    bool carriageReturnHeld = false;
+    for (;;) {
+        const size_t count = source.Read(chunk, kChunkSize);
+        const char* begin = chunk;
+        const char* end = chunk + count;
+        if (carriageReturnHeld) {
+            buffer[0] = '\r';
+            begin = buffer.get();
         }
+        carriageReturnHeld = count > 0 && end[-1] == '\r';
+        if (carriageReturnHeld)
+            --end;
+        if (!expansion.Take(begin, end) || count == 0)
+            break;
     }
-    // A token still open here never got its closing '#': it is dropped.
-    writer.Flush();
+    expansion.Finish();
 }
 
 void ExpandTemplateFile(SystemServices& system, InstallerUi& ui, const char* destinationPath,
