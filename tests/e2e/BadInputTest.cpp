@@ -120,22 +120,11 @@ protected:
         }
     }
 
-    // Each box in turn: that text, OK only, answered.
-    void ExpectMessages(const std::vector<std::string>& texts) {
-        for (const std::string& text : texts) {
-            uidriver::MessageBoxInfo box;
-            ASSERT_TRUE(WaitForMessageBox(&box)) << "expected \"" << text << "\"";
-            EXPECT_EQ(box.title, kMessageBoxTitle);
-            EXPECT_EQ(box.text, text);
-            EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
-            ASSERT_TRUE(AnswerMessageBox(box, IDOK));
-        }
-    }
-
-    void ExpectExitCode(DWORD expected) {
-        DWORD exitCode = expected + 1;
-        ASSERT_TRUE(WaitForExit(&exitCode));
-        EXPECT_EQ(exitCode, expected);
+    // Each box in turn, answered; then the end with that exit code, not a crash.
+    void ExpectMessagesAndExitCode(const std::vector<std::string>& texts, DWORD exitCode) {
+        for (const std::string& text : texts)
+            ASSERT_NO_FATAL_FAILURE(ExpectFailureMessage(text));
+        ASSERT_NO_FATAL_FAILURE(ExpectExitCode(exitCode));
         EXPECT_FALSE(CrashDialogShown());
     }
 
@@ -375,8 +364,7 @@ TEST_P(StoppedRunTest, ShowsItsMessageEndsWithExitCodeOneAndWritesNothingElse) {
         return;
     ASSERT_NO_FATAL_FAILURE(RememberTheFolders());
     ASSERT_NO_FATAL_FAILURE(Begin(run.action));
-    ASSERT_NO_FATAL_FAILURE(ExpectMessages(run.messages));
-    ASSERT_NO_FATAL_FAILURE(ExpectExitCode(1));
+    ASSERT_NO_FATAL_FAILURE(ExpectMessagesAndExitCode(run.messages, 1));
     ReleaseLock();
 
     ExpectFoldersUntouched();

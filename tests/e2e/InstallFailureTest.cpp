@@ -28,23 +28,6 @@ protected:
         ASSERT_TRUE(uidriver::PostClick(portDialog, IDOK));
     }
 
-    // A box with that text, the exclamation icon and OK, answered.
-    void ExpectFailureMessage(const std::string& text) {
-        uidriver::MessageBoxInfo box;
-        ASSERT_TRUE(WaitForMessageBox(&box));
-        EXPECT_EQ(box.title, kMessageBoxTitle);
-        EXPECT_EQ(box.text, text);
-        EXPECT_STREQ(uidriver::IconName(box.icon), uidriver::IconName(uidriver::MessageBoxIcon::Exclamation));
-        EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
-        ASSERT_TRUE(AnswerMessageBox(box, IDOK));
-    }
-
-    void ExpectExitCode(DWORD expected) {
-        DWORD exitCode = expected + 1;
-        ASSERT_TRUE(WaitForExit(&exitCode));
-        EXPECT_EQ(exitCode, expected);
-    }
-
     // The batch never ran.
     void ExpectNothingInstalled() {
         EXPECT_FALSE(IsGpdInstalled("x64", "72"));

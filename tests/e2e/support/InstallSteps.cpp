@@ -173,6 +173,22 @@ void InstallFlowTest::WatchUntilCompleted(HWND progress, ProgressWatch* watch) {
     return WaitForExit(exitCode);
 }
 
+void InstallFlowTest::ExpectFailureMessage(const std::string& text) {
+    uidriver::MessageBoxInfo box;
+    ASSERT_TRUE(WaitForMessageBox(&box)) << "expected \"" << text << "\"";
+    EXPECT_EQ(box.title, kMessageBoxTitle);
+    EXPECT_EQ(box.text, text);
+    EXPECT_STREQ(uidriver::IconName(box.icon), uidriver::IconName(uidriver::MessageBoxIcon::Exclamation));
+    EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
+    ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+}
+
+void InstallFlowTest::ExpectExitCode(DWORD expected) {
+    DWORD exitCode = expected + 1;
+    ASSERT_TRUE(WaitForExit(&exitCode));
+    EXPECT_EQ(exitCode, expected);
+}
+
 ::testing::AssertionResult InstallFlowTest::WaitForMainWindowBack(HWND main, HWND portDialog) {
     const ULONGLONG start = ::GetTickCount64();
     for (;;) {

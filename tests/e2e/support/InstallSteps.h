@@ -57,6 +57,10 @@ protected:
     ::testing::AssertionResult FinishAndExit(HWND progress, DWORD* exitCode);
     // Waits until the main window is shown and enabled again (after Cancel or an empty port).
     ::testing::AssertionResult WaitForMainWindowBack(HWND main, HWND portDialog);
+    // A box with that text, the exclamation icon and OK, answered.
+    void ExpectFailureMessage(const std::string& text);
+    // The program ends with that exit code.
+    void ExpectExitCode(DWORD expected);
 
     std::string fixtureLog() const;
     // The lines of the fixture's log, without their line ends or trailing blanks.
