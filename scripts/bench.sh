@@ -5,7 +5,8 @@
 #   scripts/bench.sh [rounds]        (default 7; at least 5 on a loaded machine)
 #
 #   start-up     the x86_64 program, process start to a visible main window under Wine, against a minimal
-#                dialog program built the same way (tests/bench/MinimalDialog)
+#                dialog program built the same way (tests/bench/MinimalDialog); then against the same dialog
+#                loading the system DLLs the program imports (SystemDllsDialog), which shows what those cost
 #   expansion    ExpandTemplate over file streams on a 20 MB template with many tokens (and on the sample
 #                description file repeated to 20 MB), against a buffered copy of the same bytes; natively (-O2)
 #                and under Wine
@@ -42,7 +43,7 @@ for arch in i686 x86_64; do
     targets=(MinimalDialog)
     if [ "$arch" = x86_64 ]; then
         folder=build/bench-tools-win64
-        targets=(MinimalDialog ExpansionBench StartupBench CompletionBench BenchSleep ReportVersion)
+        targets=(MinimalDialog SystemDllsDialog ExpansionBench StartupBench CompletionBench BenchSleep ReportVersion)
     fi
     build_quietly "$folder" -S tests/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-$arch.cmake" -- "${targets[@]}"
@@ -93,6 +94,10 @@ program=$(winepath -w "$root/build/bench-win64/BrovalinPrintInstaller.exe")
 floor=$(winepath -w "$tools/MinimalDialog.exe")
 (cd "$run_dir/startup" && wine_env_run "$tools/StartupBench.exe" "$rounds" "$program" "$floor") | tr -d '\r' |
     tee -a "$results"
+# Again against the same dialog loading the system DLLs the program imports: what the program itself adds.
+dlls_floor=$(winepath -w "$tools/SystemDllsDialog.exe")
+(cd "$run_dir/startup" && wine_env_run "$tools/StartupBench.exe" "$rounds" "$program" "$dlls_floor") |
+    tr -d '\r' | sed 's/^startup /startup-dlls /; s/^workingset /workingset-dlls /' | tee -a "$results"
 
 echo "=== completion latency under Wine ($rounds rounds)"
 (cd "$run_dir/completion" && wine_env_run "$tools/CompletionBench.exe" "$rounds") | tr -d '\r' |

@@ -24,6 +24,8 @@ constexpr int kBenchHeadSize = 3;
 const char kBenchProbeName[] = "Brovalin72mm.gpd";
 // Batch run times that end in different parts of a one-second slice.
 constexpr int kBatchMilliseconds[] = {300, 1250, 2600, 700, 1900};
+constexpr int kOtherMakersInfs = 40;
+constexpr int kFirstBenchInfNumber = 9000;
 
 long long PreciseNow() {
     FILETIME now;
@@ -172,6 +174,19 @@ std::string PlaceInstalledDriver() {
     return WriteText(driver, "*% bench driver\r\n") ? driver : std::string();
 }
 
+std::string InfPath(int number) {
+    char windows[MAX_PATH];
+    ::GetWindowsDirectoryA(windows, MAX_PATH);
+    return std::string(windows) + "\\inf\\oem" + std::to_string(number) + ".inf";
+}
+
+bool WriteOemInf(int number, const char* provider) {
+    return WriteText(InfPath(number),
+                     std::string("[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Printer\r\n"
+                                 "Provider=%Maker%\r\n\r\n[Strings]\r\nMaker=\"") +
+                         provider + "\"\r\n");
+}
+
 std::string SleeperPath() {
     char self[MAX_PATH];
     const DWORD length = ::GetModuleFileNameA(nullptr, self, MAX_PATH);
@@ -190,6 +205,12 @@ int main(int argc, char** argv) {
     }
     const int rounds = std::atoi(argv[1]);
     ::CreateDirectoryA("Brovalin", nullptr);
+    for (int i = 1; i <= kOtherMakersInfs; ++i) {
+        if (!WriteOemInf(kFirstBenchInfNumber + i, "Other Devices Inc.")) {
+            std::fprintf(stderr, "cannot write the other makers' INF files\n");
+            return 1;
+        }
+    }
     int failures = 0;
     for (int round = 1; round <= rounds; ++round) {
         const int batchMilliseconds =
@@ -197,7 +218,8 @@ int main(int argc, char** argv) {
         const std::string driver = PlaceInstalledDriver();
         const std::string batch = "@echo off\r\n\"" + SleeperPath() + "\" " +
                                   std::to_string(batchMilliseconds) + "\r\ndel /f /q \"" + driver + "\"\r\n";
-        if (driver.empty() || !WriteText("Brovalin\\uninstall.bat", batch)) {
+        if (driver.empty() || !WriteText("Brovalin\\uninstall.bat", batch) ||
+            !WriteOemInf(kFirstBenchInfNumber, "Brovalin System ApS")) {
             std::fprintf(stderr, "cannot prepare the scratch package\n");
             return 1;
         }
@@ -209,8 +231,9 @@ int main(int argc, char** argv) {
 
         long long startedAt = 0;
         long long endedAt = 0;
-        if (!system.BatchTimes(startedAt, endedAt) || ui.CompletedAt() == 0 || ui.Messages() != 0) {
-            std::fprintf(stderr, "round %d: no batch end or no completion seen\n", round);
+        if (!system.BatchTimes(startedAt, endedAt) || ui.CompletedAt() == 0 || ui.Messages() != 0 ||
+            ::GetFileAttributesA(InfPath(kFirstBenchInfNumber).c_str()) != INVALID_FILE_ATTRIBUTES) {
+            std::fprintf(stderr, "round %d: no batch end, no completion or our INF not purged\n", round);
             ++failures;
             continue;
         }
@@ -218,5 +241,7 @@ int main(int argc, char** argv) {
                     (endedAt - startedAt) / 10000.0);
         std::fflush(stdout);
     }
+    for (int i = 0; i <= kOtherMakersInfs; ++i)
+        ::DeleteFileA(InfPath(kFirstBenchInfNumber + i).c_str());
     return failures == 0 ? 0 : 1;
 }

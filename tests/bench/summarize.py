@@ -8,6 +8,8 @@ from collections import defaultdict
 # figure: (title, ratio of one round, unit of the sides, scale of the sides, goal text, goal met?)
 FIGURES = [
     ("startup", "start-up (program / floor)", lambda a, b: a / b, "ms", 1, "<= 1.10", lambda r: r <= 1.10),
+    ("startup-dlls", "  same, floor loading the system DLLs", lambda a, b: a / b, "ms", 1, "<= 1.10",
+     lambda r: r <= 1.10),
     ("expansion-native", "expansion native (speed / copy's)", lambda a, b: b / a, "ms", 1000, ">= 0.50",
      lambda r: r >= 0.5),
     ("expansion-native-sample", "  same, sample template repeated", lambda a, b: b / a, "ms", 1000, ">= 0.50",
@@ -18,6 +20,8 @@ FIGURES = [
      lambda r: r >= 0.5),
     ("completion", "completion latency (ms)", lambda a, b: a, "ms", 1, "< 50 ms", lambda r: r < 50),
     ("workingset", "peak working set (program / floor)", lambda a, b: a / b, "MiB", 1 / 1048576, "-", None),
+    ("workingset-dlls", "  same, floor loading the system DLLs", lambda a, b: a / b, "MiB", 1 / 1048576, "-",
+     None),
     ("filesize", "i686 file size (program / floor)", lambda a, b: a / b, "KiB", 1 / 1024, "-", None),
 ]
 
