@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -31,17 +32,19 @@ bool IsSpecial(char c) {
     return Special(c) != 0;
 }
 
-// One branch for eight bytes.
-bool AnyOfEightIsSpecial(const char* in) {
-    return (Special(in[0]) | Special(in[1]) | Special(in[2]) | Special(in[3]) | Special(in[4]) |
-            Special(in[5]) | Special(in[6]) | Special(in[7])) != 0;
-}
-
-// The first special byte in [in, end), or end. Most of a text is plain, so eight bytes are looked at per
-// step until a step holds a special one.
+// The first special byte in [in, end), or end. Four bytes per step, each with its own exit: runs between
+// specials are short in a template full of tokens, and long ones pay one test per byte all the same.
 const char* SkipPlainBytes(const char* in, const char* end) {
-    while (end - in >= 8 && !AnyOfEightIsSpecial(in))
-        in += 8;
+    for (; end - in >= 4; in += 4) {
+        if (IsSpecial(in[0]))
+            return in;
+        if (IsSpecial(in[1]))
+            return in + 1;
+        if (IsSpecial(in[2]))
+            return in + 2;
+        if (IsSpecial(in[3]))
+            return in + 3;
+    }
     while (in < end && !IsSpecial(*in))
         ++in;
     return in;
@@ -74,16 +77,40 @@ private:
     size_t m_length = 0;
 };
 
-// The text a token stands for; nullptr for a token without a value.
-const char* TokenValue(const TemplateToken& token, const HeadSizeSelection& dlg) {
-    if (token.Is("DOTS"))
-        return g_szHeadDots[dlg.m_nHeadSize];
-    if (token.Is("MM"))
-        return g_szHeadSizeMm[dlg.m_nHeadSize];
-    if (token.Is("PORT"))
-        return g_szPortName;
-    return nullptr;
-}
+// What the three tokens stand for, as they go into the staging file (an LF in a value written as CR LF,
+// like every LF): made once per file, not once per token.
+class TokenValues {
+public:
+    explicit TokenValues(const HeadSizeSelection& dlg)
+        : m_dots(AsWritten(g_szHeadDots[dlg.m_nHeadSize])), m_mm(AsWritten(g_szHeadSizeMm[dlg.m_nHeadSize])),
+          m_port(AsWritten(g_szPortName)) {}
+
+    // nullptr for a token without a value.
+    const std::string* For(const TemplateToken& token) const {
+        if (token.Is("DOTS"))
+            return &m_dots;
+        if (token.Is("MM"))
+            return &m_mm;
+        if (token.Is("PORT"))
+            return &m_port;
+        return nullptr;
+    }
+
+private:
+    static std::string AsWritten(const char* text) {
+        std::string written;
+        for (; *text != '\0'; ++text) {
+            if (*text == '\n')
+                written += '\r';
+            written += *text;
+        }
+        return written;
+    }
+
+    std::string m_dots;
+    std::string m_mm;
+    std::string m_port;
+};
 
 // The staging file, written in text mode: every LF as CR LF. Buffered; Flush before the stream goes.
 class TextOutput {
@@ -106,17 +133,16 @@ public:
         *m_end++ = c;
     }
 
-    void PutText(const char* text) {
-        for (; *text != '\0'; ++text)
-            Put(*text);
-    }
-
+    // Bytes as they stand: a plain run holds no LF, and a token's value has its LFs written as CR LF already.
     // Runs between tokens are short: up to kSlack bytes go in with two fixed-size copies each, which the
     // compiler makes plain moves; longer ones are copied in pieces that fit.
     void PutRun(const char* data, size_t size) {
         if (size <= kSlack) {
             MakeRoom();
-            if (size >= 8) {
+            if (size >= 16) {
+                std::memcpy(m_end, data, 16);
+                std::memcpy(m_end + size - 16, data + size - 16, 16);
+            } else if (size >= 8) {
                 std::memcpy(m_end, data, 8);
                 std::memcpy(m_end + size - 8, data + size - 8, 8);
             } else if (size >= 4) {
@@ -148,7 +174,7 @@ public:
 
 private:
     // Past the limit, room for one more short run or line end.
-    static constexpr size_t kSlack = 16;
+    static constexpr size_t kSlack = 32;
 
     void MakeRoom() {
         if (m_end >= m_limit)
@@ -165,7 +191,8 @@ private:
 // Ctrl-Z ends the input. The piece never ends in a CR that the next read could pair with an LF.
 class Expansion {
 public:
-    Expansion(OutputStream& destination, const HeadSizeSelection& dlg) : m_output(destination), m_dlg(dlg) {}
+    Expansion(OutputStream& destination, const HeadSizeSelection& dlg)
+        : m_output(destination), m_values(dlg) {}
 
     // False once Ctrl-Z has ended the input.
     bool Take(const char* in, const char* end) {
@@ -204,15 +231,15 @@ public:
 private:
     void ToggleToken() {
         if (m_insideToken) {
-            if (const char* value = TokenValue(m_token, m_dlg))
-                m_output.PutText(value);
+            if (const std::string* value = m_values.For(m_token))
+                m_output.PutRun(value->data(), value->size());
         }
         m_token.Clear();
         m_insideToken = !m_insideToken;
     }
 
     TextOutput m_output;
-    const HeadSizeSelection& m_dlg;
+    const TokenValues m_values;
     TemplateToken m_token;
     bool m_insideToken = false;
 };
