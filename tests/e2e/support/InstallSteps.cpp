@@ -7,7 +7,6 @@
 
 #include <commctrl.h>
 
-#include <sstream>
 #include <utility>
 
 namespace e2e {
@@ -202,23 +201,6 @@ void InstallFlowTest::ExpectExitCode(DWORD expected) {
                    << "the main window did not come back within " << kWaitMs << " ms";
         ::Sleep(kPollIntervalMs);
     }
-}
-
-std::string InstallFlowTest::fixtureLog() const {
-    return JoinPath(scratchFolder(), "fixture.log");
-}
-
-std::vector<std::string> InstallFlowTest::FixtureLogLines() const {
-    std::string content;
-    if (!ReadWholeFile(fixtureLog(), &content))
-        return {};
-    std::vector<std::string> lines;
-    std::istringstream stream(content);
-    for (std::string line; std::getline(stream, line);) {
-        line.erase(line.find_last_not_of("\r ") + 1);
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 std::string InstallFlowTest::stagingFolder() const {

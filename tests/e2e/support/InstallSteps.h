@@ -62,9 +62,6 @@ protected:
     // The program ends with that exit code.
     void ExpectExitCode(DWORD expected);
 
-    std::string fixtureLog() const;
-    // The lines of the fixture's log, without their line ends or trailing blanks.
-    std::vector<std::string> FixtureLogLines() const;
     std::string stagingFolder() const;
     std::string packageFile(const std::string& name) const;
     // The four staged templates (install.bat and Brovalin<mm>mm.gpd/.ini/.inf) byte for byte as the package's

@@ -4,6 +4,7 @@
 #include "tests/e2e/support/ScratchFiles.h"
 
 #include <cstdio>
+#include <sstream>
 
 namespace e2e {
 namespace {
@@ -141,6 +142,23 @@ std::vector<HWND> InstallerTest::VisibleWindows() const {
     uidriver::WindowQuery query;
     query.processId = m_program->processId();
     return uidriver::FindTopLevelWindows(query);
+}
+
+std::string InstallerTest::fixtureLog() const {
+    return JoinPath(scratchFolder(), "fixture.log");
+}
+
+std::vector<std::string> InstallerTest::FixtureLogLines() const {
+    std::string content;
+    if (!ReadWholeFile(fixtureLog(), &content))
+        return {};
+    std::vector<std::string> lines;
+    std::istringstream stream(content);
+    for (std::string line; std::getline(stream, line);) {
+        line.erase(line.find_last_not_of("\r ") + 1);
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 } // namespace e2e

@@ -49,6 +49,10 @@ protected:
     // Another temporary folder (TEMP and TMP) from the next Launch on; the test creates it.
     void UseTempFolder(std::string folder) { m_tempFolder = std::move(folder); }
     const std::string& scratchFolder() const { return m_scratchFolder; }
+    // Where the sample package's batch files log each run, when the test hands them this path.
+    std::string fixtureLog() const;
+    // The lines of the fixture's log, without their line ends or trailing blanks.
+    std::vector<std::string> FixtureLogLines() const;
 
 private:
     std::string m_scratchFolder;

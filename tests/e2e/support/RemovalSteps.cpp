@@ -6,7 +6,6 @@
 
 #include <commctrl.h>
 
-#include <sstream>
 #include <utility>
 
 namespace e2e {
@@ -123,24 +122,6 @@ void RemovalTest::WatchUntilCompleted(HWND progress, HWND main, DWORD timeoutMs,
         ::Sleep(kPollIntervalMs);
     }
     return WaitForExit(exitCode);
-}
-
-std::string RemovalTest::fixtureLog() const {
-    return JoinPath(scratchFolder(), "fixture.log");
-}
-
-std::vector<std::string> RemovalTest::FixtureLogLines() const {
-    std::string content;
-    if (!ReadWholeFile(fixtureLog(), &content))
-        return {};
-    std::vector<std::string> lines;
-    std::istringstream stream(content);
-    for (std::string line; std::getline(stream, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 std::string PositionsText(const std::vector<int>& positions) {

@@ -61,10 +61,6 @@ protected:
     // Waits for the program's end after a press that should end it, noting whether the main window came
     // back meanwhile.
     ::testing::AssertionResult WaitForExitWatchingMain(HWND main, DWORD* exitCode, bool* mainWindowShown);
-
-    std::string fixtureLog() const;
-    // The lines of the fixture's log, without their line ends.
-    std::vector<std::string> FixtureLogLines() const;
 };
 
 // The positions as "10 20 30 100", for failure messages.
