@@ -13,23 +13,18 @@ constexpr unsigned char kEndOfText = 26; // Ctrl-Z
 // The bytes the expansion has to look at: line ends, the token mark and the end-of-text mark. Every other
 // byte is copied (or added to the token) as it stands, in runs.
 struct SpecialBytes {
-    // 1 for a special byte: a number rather than a bool, so that eight of them can be or-ed without a branch.
-    unsigned char is[256] = {};
+    bool is[256] = {};
     constexpr SpecialBytes() {
-        is[static_cast<unsigned char>('\r')] = 1;
-        is[static_cast<unsigned char>('\n')] = 1;
-        is[static_cast<unsigned char>('#')] = 1;
-        is[kEndOfText] = 1;
+        is[static_cast<unsigned char>('\r')] = true;
+        is[static_cast<unsigned char>('\n')] = true;
+        is[static_cast<unsigned char>('#')] = true;
+        is[kEndOfText] = true;
     }
 };
 constexpr SpecialBytes kSpecial;
 
-unsigned Special(char c) {
-    return kSpecial.is[static_cast<unsigned char>(c)];
-}
-
 bool IsSpecial(char c) {
-    return Special(c) != 0;
+    return kSpecial.is[static_cast<unsigned char>(c)];
 }
 
 // The first special byte in [in, end), or end. Four bytes per step, each with its own exit: runs between
