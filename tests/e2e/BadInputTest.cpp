@@ -101,15 +101,9 @@ protected:
         ASSERT_TRUE(Launch(std::move(variables)));
         ASSERT_TRUE(WaitForMainWindow(&m_main));
         switch (action) {
-        case Action::Install: {
-            ASSERT_TRUE(ChooseHeadSize(m_main, kRadio72mm));
-            HWND portDialog = nullptr;
-            ASSERT_TRUE(PressInstall(m_main, &portDialog));
-            ASSERT_TRUE(uidriver::ReadText(::GetDlgItem(portDialog, kPortComboId), &m_port));
-            ASSERT_FALSE(m_port.empty());
-            ASSERT_TRUE(uidriver::PostClick(portDialog, IDOK));
+        case Action::Install:
+            ASSERT_NO_FATAL_FAILURE(InstallWithThePreselectedPort(m_main, kRadio72mm, &m_port));
             break;
-        }
         case Action::Uninstall:
             ASSERT_TRUE(ChooseHeadSize(m_main, kRadio72mm));
             ASSERT_TRUE(uidriver::PostClick(m_main, kUninstallButtonId));

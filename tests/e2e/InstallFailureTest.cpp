@@ -18,14 +18,9 @@ namespace {
 class InstallFailureTest : public InstallFlowTest {
 protected:
     // From a fresh start through the port dialog, confirmed with the preselected port.
-    void InstallWithThePreselectedPort(int radioId) {
+    void StartAndInstallWithThePreselectedPort(int radioId) {
         ASSERT_TRUE(StartProgram(&m_main));
-        ASSERT_TRUE(ChooseHeadSize(m_main, radioId));
-        HWND portDialog = nullptr;
-        ASSERT_TRUE(PressInstall(m_main, &portDialog));
-        ASSERT_TRUE(uidriver::ReadText(::GetDlgItem(portDialog, kPortComboId), &m_port));
-        ASSERT_FALSE(m_port.empty());
-        ASSERT_TRUE(uidriver::PostClick(portDialog, IDOK));
+        ASSERT_NO_FATAL_FAILURE(InstallWithThePreselectedPort(m_main, radioId, &m_port));
     }
 
     // The batch never ran.
@@ -42,7 +37,7 @@ protected:
 
 TEST_F(InstallFailureTest, PackageWithoutInstallBatchStopsBeforeAnyFileIsStaged) {
     ASSERT_TRUE(DeleteTree(packageFile("install.bat")));
-    ASSERT_NO_FATAL_FAILURE(InstallWithThePreselectedPort(kRadio72mm));
+    ASSERT_NO_FATAL_FAILURE(StartAndInstallWithThePreselectedPort(kRadio72mm));
     ASSERT_NO_FATAL_FAILURE(ExpectFailureMessage("Unable to open file"));
     ASSERT_NO_FATAL_FAILURE(ExpectExitCode(1));
 
@@ -54,7 +49,7 @@ TEST_F(InstallFailureTest, PackageWithoutInstallBatchStopsBeforeAnyFileIsStaged)
 TEST_F(InstallFailureTest, MissingTemporaryFolderCannotTakeTheStagingFolder) {
     const std::string missing = JoinPath(scratchFolder(), "missing");
     UseTempFolder(missing);
-    ASSERT_NO_FATAL_FAILURE(InstallWithThePreselectedPort(kRadio72mm));
+    ASSERT_NO_FATAL_FAILURE(StartAndInstallWithThePreselectedPort(kRadio72mm));
     ASSERT_NO_FATAL_FAILURE(
         ExpectFailureMessage("Cannot create temporary folder in the TEMP path for installation"));
     // The sequence goes on and fails at the first file it stages.
@@ -131,7 +126,7 @@ protected:
 TEST_P(TemporaryFolderTest, InstallsOrStopsBeforeWritingAnything) {
     const TemporaryFolder& folder = GetParam();
     ASSERT_NO_FATAL_FAILURE(UseFolder(folder));
-    ASSERT_NO_FATAL_FAILURE(InstallWithThePreselectedPort(folder.radioId));
+    ASSERT_NO_FATAL_FAILURE(StartAndInstallWithThePreselectedPort(folder.radioId));
 
     if (folder.outcome == Outcome::TooLong) {
         ASSERT_NO_FATAL_FAILURE(ExpectFailureMessage("The TEMP path is too long for installation"));

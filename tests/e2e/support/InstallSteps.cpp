@@ -172,6 +172,15 @@ void InstallFlowTest::WatchUntilCompleted(HWND progress, ProgressWatch* watch) {
     return WaitForExit(exitCode);
 }
 
+void InstallFlowTest::InstallWithThePreselectedPort(HWND main, int radioId, std::string* port) {
+    ASSERT_TRUE(ChooseHeadSize(main, radioId));
+    HWND portDialog = nullptr;
+    ASSERT_TRUE(PressInstall(main, &portDialog));
+    ASSERT_TRUE(uidriver::ReadText(::GetDlgItem(portDialog, kPortComboId), port));
+    ASSERT_FALSE(port->empty());
+    ASSERT_TRUE(uidriver::PostClick(portDialog, IDOK));
+}
+
 void InstallFlowTest::ExpectFailureMessage(const std::string& text) {
     uidriver::MessageBoxInfo box;
     ASSERT_TRUE(WaitForMessageBox(&box)) << "expected \"" << text << "\"";

@@ -48,6 +48,9 @@ protected:
     // A visible window of the program holding the control: the program's dialogs share one caption, and each
     // has a control of its own (the port dialog 1010, the progress window 1007).
     ::testing::AssertionResult WaitForDialogWith(int controlId, HWND* dialog);
+    // From the main window: checks the width, presses Install and confirms the port dialog's preselected
+    // port, which it gives in `port`.
+    void InstallWithThePreselectedPort(HWND main, int radioId, std::string* port);
     // Presses OK in the port dialog and waits for the progress window.
     ::testing::AssertionResult ConfirmPortForInstall(HWND portDialog, HWND* progress);
     // Polls the progress window until it shows its completed state, the program ends or the wait's bound
