@@ -34,7 +34,7 @@ BOOL CPrinterPortSelection::OnInitDialog() {
     m_cbPorts.m_hWnd = nullptr;
     CDialog::OnInitDialog();
     if (m_pSystem != nullptr) {
-        for (const std::string& port : m_pSystem->EnumeratePorts())
+        for (const std::string& port : m_pSystem->EnumeratePorts().names)
             m_cbPorts.AddString(port.c_str());
     }
     // With no port listed there is nothing to select, and selecting would clear the text kept from the last

@@ -52,6 +52,17 @@ public:
     virtual bool ReadLineText(const char* section, const char* key, char* buffer, size_t size) = 0;
 };
 
+// The local printer ports, or why there are none to show.
+enum class PortListStatus {
+    Listed,            // `names` holds every port, in the order the system lists them (possibly none)
+    SpoolerNotRunning, // the Print Spooler did not answer
+    Failed,            // any other failure of the listing
+};
+struct PortList {
+    PortListStatus status = PortListStatus::Failed;
+    std::vector<std::string> names;
+};
+
 class SystemServices {
 public:
     virtual ~SystemServices() = default;
@@ -94,6 +105,6 @@ public:
     // Uninstalls an OEM INF from the driver store, also when a device still uses it. The result is not used.
     virtual void UninstallOemInf(const char* name) = 0;
 
-    // The local machine's printer port names, in the order the system lists them; empty when the listing fails.
-    virtual std::vector<std::string> EnumeratePorts() = 0;
+    // The local machine's printer ports.
+    virtual PortList EnumeratePorts() = 0;
 };

@@ -236,16 +236,17 @@ void Win32SystemServices::UninstallOemInf(const char* name) {
     ::SetupUninstallOEMInfA(name, SUOI_FORCEDELETE, nullptr);
 }
 
-std::vector<std::string> Win32SystemServices::EnumeratePorts() {
+PortList Win32SystemServices::EnumeratePorts() {
     // One fixed 2000-byte answer buffer and no second try: a list that does not fit lists nothing.
     BYTE buffer[kPortListBufferSize] = {};
     DWORD needed = 0;
     DWORD returned = 0;
-    std::vector<std::string> ports;
+    PortList ports;
     if (!::EnumPortsA(nullptr, 1, buffer, kPortListBufferSize, &needed, &returned))
         return ports;
+    ports.status = PortListStatus::Listed;
     const auto* records = reinterpret_cast<const PORT_INFO_1A*>(buffer);
     for (DWORD i = 0; i < returned; ++i)
-        ports.emplace_back(records[i].pName != nullptr ? records[i].pName : "");
+        ports.names.emplace_back(records[i].pName != nullptr ? records[i].pName : "");
     return ports;
 }

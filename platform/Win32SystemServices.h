@@ -21,5 +21,5 @@ public:
     bool GetInfFileList(char* buffer, size_t size, size_t* required) override;
     std::unique_ptr<InfFile> OpenInf(const char* name) override;
     void UninstallOemInf(const char* name) override;
-    std::vector<std::string> EnumeratePorts() override;
+    PortList EnumeratePorts() override;
 };

@@ -108,7 +108,7 @@ public:
     }
     std::unique_ptr<InfFile> OpenInf(const char* name) override { return m_real.OpenInf(name); }
     void UninstallOemInf(const char* name) override { m_real.UninstallOemInf(name); }
-    std::vector<std::string> EnumeratePorts() override { return m_real.EnumeratePorts(); }
+    PortList EnumeratePorts() override { return m_real.EnumeratePorts(); }
 
     // The batch process's start and exit times; false when it was not found or has not ended.
     bool BatchTimes(long long& startedAt, long long& endedAt) const {

@@ -31,7 +31,9 @@ private:
 class StringOutput : public OutputStream {
 public:
     explicit StringOutput(std::string& target) : m_target(target) {}
-    void Write(const void* data, size_t size) override { m_target.append(static_cast<const char*>(data), size); }
+    void Write(const void* data, size_t size) override {
+        m_target.append(static_cast<const char*>(data), size);
+    }
 
 private:
     std::string& m_target;
@@ -107,7 +109,9 @@ std::string FakeSystem::Parent(const std::string& key) {
     return key.substr(0, slash);
 }
 
-void FakeSystem::AddFolder(const std::string& path) { m_folders[Key(path)] = path; }
+void FakeSystem::AddFolder(const std::string& path) {
+    m_folders[Key(path)] = path;
+}
 
 void FakeSystem::AddFile(const std::string& path, const std::string& content) {
     File& file = m_files[Key(path)];
@@ -115,13 +119,21 @@ void FakeSystem::AddFile(const std::string& path, const std::string& content) {
     file.content = content;
 }
 
-void FakeSystem::RemoveFile(const std::string& path) { m_files.erase(Key(path)); }
+void FakeSystem::RemoveFile(const std::string& path) {
+    m_files.erase(Key(path));
+}
 
-void FakeSystem::SetReadOnly(const std::string& path, bool readOnly) { m_files.at(Key(path)).readOnly = readOnly; }
+void FakeSystem::SetReadOnly(const std::string& path, bool readOnly) {
+    m_files.at(Key(path)).readOnly = readOnly;
+}
 
-bool FakeSystem::FileExists(const std::string& path) const { return m_files.count(Key(path)) != 0; }
+bool FakeSystem::FileExists(const std::string& path) const {
+    return m_files.count(Key(path)) != 0;
+}
 
-bool FakeSystem::FolderExists(const std::string& path) const { return m_folders.count(Key(path)) != 0; }
+bool FakeSystem::FolderExists(const std::string& path) const {
+    return m_folders.count(Key(path)) != 0;
+}
 
 std::string FakeSystem::Content(const std::string& path) const {
     auto it = m_files.find(Key(path));
@@ -219,14 +231,18 @@ std::unique_ptr<StartedProcess> FakeSystem::Start(const char* kind, const char* 
     return std::make_unique<FakeProcess>(*this, std::move(batch));
 }
 
-std::unique_ptr<StartedProcess> FakeSystem::StartThroughShellHidden(const char* path) { return Start("shell", path); }
+std::unique_ptr<StartedProcess> FakeSystem::StartThroughShellHidden(const char* path) {
+    return Start("shell", path);
+}
 
 void FakeSystem::DisableFileSystemRedirection() {
     transcript.Add("redirection off");
     redirectionOff = true;
 }
 
-std::unique_ptr<StartedProcess> FakeSystem::StartProcessHidden(const char* path) { return Start("process", path); }
+std::unique_ptr<StartedProcess> FakeSystem::StartProcessHidden(const char* path) {
+    return Start("process", path);
+}
 
 void FakeSystem::PumpMessages() {
     if (recordWaits)
@@ -283,7 +299,11 @@ void FakeSystem::UninstallOemInf(const char* name) {
                infs.end());
 }
 
-std::vector<std::string> FakeSystem::EnumeratePorts() {
+PortList FakeSystem::EnumeratePorts() {
     transcript.Add("ports?");
-    return ports;
+    PortList list;
+    list.status = portListStatus;
+    if (portListStatus == PortListStatus::Listed)
+        list.names = ports;
+    return list;
 }

@@ -16,10 +16,10 @@
 
 // How one started batch behaves.
 struct FakeBatch {
-    int secondsRunning = 0;          // wait slices that time out before it ends
-    bool failsToStart = false;       // the start call itself fails
-    bool noProcessHandle = false;    // started, but every wait fails (a shell start without a handle)
-    std::function<void()> onStart;   // its effect on the system, applied when it starts
+    int secondsRunning = 0;        // wait slices that time out before it ends
+    bool failsToStart = false;     // the start call itself fails
+    bool noProcessHandle = false;  // started, but every wait fails (a shell start without a handle)
+    std::function<void()> onStart; // its effect on the system, applied when it starts
 };
 
 struct FakeInf {
@@ -47,13 +47,14 @@ public:
     std::string systemFolder = "C:\\Windows\\system32";
     std::string currentFolder = "C:\\Work";
     WindowsVersion version{true, 6, 1, kProductTypeWorkstation};
-    std::deque<FakeBatch> batches;       // one per start, in order; when empty a batch ends at once
-    std::vector<FakeInf> infs;           // the INF folder, in listing order
+    std::deque<FakeBatch> batches; // one per start, in order; when empty a batch ends at once
+    std::vector<FakeInf> infs;     // the INF folder, in listing order
     InfListingStyle infListing = InfListingStyle::Windows;
     // INFs that join the folder right after the next size query: a folder growing between the two calls.
     std::vector<FakeInf> infsArrivingAfterSizeQuery;
-    std::vector<std::string> ports;      // EnumeratePorts' answer
-    bool recordWaits = true;             // "wait" and "pump" lines (turn off for minute-long runs)
+    std::vector<std::string> ports; // EnumeratePorts' answer
+    PortListStatus portListStatus = PortListStatus::Listed;
+    bool recordWaits = true; // "wait" and "pump" lines (turn off for minute-long runs)
 
     void AddFolder(const std::string& path);
     void AddFile(const std::string& path, const std::string& content = "");
@@ -82,7 +83,7 @@ public:
     bool GetInfFileList(char* buffer, size_t size, size_t* required) override;
     std::unique_ptr<InfFile> OpenInf(const char* name) override;
     void UninstallOemInf(const char* name) override;
-    std::vector<std::string> EnumeratePorts() override;
+    PortList EnumeratePorts() override;
 
     Transcript& transcript;
 
