@@ -2,8 +2,6 @@
 
 #include "app/BrovalinPrintInstaller.h"
 #include "app/resource.h"
-#include "dialogs/PrinterInstallProgress.h"
-#include "dialogs/PrinterPortSelection.h"
 #include "toolkit/MessageBox.h"
 
 #include <shlobj.h>
@@ -13,7 +11,7 @@
 namespace {
 
 const CommandBinding<CBrovalinPrintInstallerDlg> kCommandBindings[] = {
-    {IDCANCEL, &CBrovalinPrintInstallerDlg::OnCancel},
+    {IDCANCEL, &CBrovalinPrintInstallerDlg::OnExit},
     {IDC_BUTTON_INSTALL, &CBrovalinPrintInstallerDlg::OnInstall},
     {IDC_BUTTON_UNINSTALL, &CBrovalinPrintInstallerDlg::OnUninstall},
     {IDC_BUTTON_UNINSTALL_ALL, &CBrovalinPrintInstallerDlg::OnUninstallAll},
@@ -22,9 +20,18 @@ const CommandBinding<CBrovalinPrintInstallerDlg> kCommandBindings[] = {
 } // namespace
 
 CBrovalinPrintInstallerDlg::CBrovalinPrintInstallerDlg(SystemServices& system)
-    : CDialog(IDD_BROVALINPRINTINSTALLER_DIALOG), DriverSequences(system, static_cast<InstallerUi&>(*this)),
-      m_hIcon(theApp.LoadIcon(IDR_MAINFRAME)) {
-    m_nHeadSize = 0;
+    : CDialog(IDD_BROVALINPRINTINSTALLER_DIALOG), m_hIcon(theApp.LoadIcon(IDR_MAINFRAME)), m_ui(*this),
+      m_sequences(system, m_ui) {}
+
+void CBrovalinPrintInstallerDlg::RunSequence(void (DriverSequences::*action)()) {
+    m_bSequenceRunning = true;
+    (m_sequences.*action)();
+    m_bSequenceRunning = false;
+}
+
+void CBrovalinPrintInstallerDlg::OnExit() {
+    if (!m_bSequenceRunning)
+        OnCancel();
 }
 
 BOOL CBrovalinPrintInstallerDlg::OnInitDialog() {
@@ -72,51 +79,4 @@ void CBrovalinPrintInstallerDlg::OnPaint() {
     const int y = (client.bottom - client.top - iconHeight + 1) / 2;
     ::DrawIcon(dc, x, y, m_hIcon);
     ::EndPaint(m_hWnd, &paint);
-}
-
-MessageAnswer CBrovalinPrintInstallerDlg::ShowMessage(const char* text, MessageButtons buttons) {
-    if (buttons == MessageButtons::YesNo)
-        return AfxMessageBox(text, MB_YESNO) == IDYES ? MessageAnswer::Yes : MessageAnswer::No;
-    AfxMessageBox(text, MB_OK);
-    return MessageAnswer::Ok;
-}
-
-void CBrovalinPrintInstallerDlg::HideMainWindow() {
-    ShowWindow(SW_HIDE);
-}
-
-void CBrovalinPrintInstallerDlg::RestoreMainWindow() {
-    ShowWindow(SW_RESTORE);
-}
-
-bool CBrovalinPrintInstallerDlg::IsHeadSizeChecked(int index) {
-    return ::SendDlgItemMessageA(m_hWnd, IDC_RADIO_48MM + index, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-bool CBrovalinPrintInstallerDlg::AskForPort(std::string& port) {
-    g_dlgPortSelection.m_pSystem = &m_system;
-    if (g_dlgPortSelection.DoModal() != IDOK)
-        return false;
-    port = g_dlgPortSelection.m_strPort;
-    return true;
-}
-
-void CBrovalinPrintInstallerDlg::OpenProgressWindow() {
-    ::OpenProgressWindow(*this);
-}
-
-void CBrovalinPrintInstallerDlg::SetInstallProgress(int position) {
-    ::SetInstallProgress(position);
-}
-
-int CBrovalinPrintInstallerDlg::GetInstallProgress() {
-    return ::GetInstallProgress();
-}
-
-void CBrovalinPrintInstallerDlg::DestroyProgressWindow() {
-    g_dlgProgress.DestroyWindow();
-}
-
-void CBrovalinPrintInstallerDlg::EndProcess(int exitCode) {
-    std::exit(exitCode);
 }

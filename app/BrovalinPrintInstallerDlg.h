@@ -1,13 +1,14 @@
 // The main window: six head widths as radio buttons and the Install, Uninstall, Uninstall All and Exit
-// buttons. The actions themselves are the portable DriverSequences; this class gives them their windows.
+// buttons. Each action button runs one of the portable DriverSequences, which reach the windows through the
+// CMainWindowUi adapter.
 #pragma once
 
-#include "platform/InstallerUi.h"
+#include "app/MainWindowUi.h"
 #include "platform/SystemServices.h"
 #include "sequences/DriverSequences.h"
 #include "toolkit/Dialog.h"
 
-class CBrovalinPrintInstallerDlg : public CDialog, private InstallerUi, public DriverSequences {
+class CBrovalinPrintInstallerDlg : public CDialog {
 public:
     explicit CBrovalinPrintInstallerDlg(SystemServices& system);
 
@@ -20,17 +21,15 @@ protected:
 
 private:
     void OnPaint();
-    void OnExit() { OnCancel(); }
+    void OnInstall() { RunSequence(&DriverSequences::OnInstall); }
+    void OnUninstall() { RunSequence(&DriverSequences::OnUninstall); }
+    void OnUninstallAll() { RunSequence(&DriverSequences::OnUninstallAll); }
+    void OnExit();
+    // While an action runs, the hidden main window must not end the program: Task Manager's End task and a
+    // WM_CLOSE reach it as IDCANCEL, which would end the run half-way once the action returns.
+    void RunSequence(void (DriverSequences::*action)());
 
-    // InstallerUi
-    MessageAnswer ShowMessage(const char* text, MessageButtons buttons) override;
-    void HideMainWindow() override;
-    void RestoreMainWindow() override;
-    bool IsHeadSizeChecked(int index) override;
-    bool AskForPort(std::string& port) override;
-    void OpenProgressWindow() override;
-    void SetInstallProgress(int position) override;
-    int GetInstallProgress() override;
-    void DestroyProgressWindow() override;
-    [[noreturn]] void EndProcess(int exitCode) override;
+    CMainWindowUi m_ui;
+    DriverSequences m_sequences;
+    bool m_bSequenceRunning = false;
 };

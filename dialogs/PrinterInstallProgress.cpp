@@ -26,13 +26,19 @@ bool CPrinterInstallProgress::OnCommand(WORD id, WORD notification) {
     return DispatchCommand(*this, kCommandBindings, id, notification);
 }
 
-// Both end the program whatever delivered the command: a button, Enter or Escape.
+// Once completed, both end the program whatever delivered the command: a button, Enter or Escape. Before,
+// the dialog manager turns Alt+F4, the task bar's Close and Task Manager's End task into IDCANCEL too, and
+// they must not end a run that is still going.
 void CPrinterInstallProgress::OnFinish() {
+    if (!m_bCompleted)
+        return;
     OnOK();
     std::exit(0);
 }
 
 void CPrinterInstallProgress::OnExit() {
+    if (!m_bCompleted)
+        return;
     OnCancel();
     std::exit(0);
 }
@@ -41,6 +47,7 @@ void OpenProgressWindow(CWnd& mainDialog) {
     mainDialog.ShowWindow(SW_HIDE);
     // A window made earlier and destroyed since left its bar handle behind; the new window attaches anew.
     g_dlgProgress.m_progress.m_hWnd = nullptr;
+    g_dlgProgress.m_bCompleted = false;
     g_dlgProgress.Create(IDD_PRINTER_INSTALL_PROGRESS);
     g_dlgProgress.ShowWindow(SW_RESTORE);
 }
@@ -48,6 +55,7 @@ void OpenProgressWindow(CWnd& mainDialog) {
 void SetInstallProgress(int position) {
     g_dlgProgress.m_progress.SetPos(position);
     const bool completed = position == kCompletedPosition;
+    g_dlgProgress.m_bCompleted = completed;
     ::ShowWindow(g_dlgProgress.GetDlgItem(IDC_STATIC_COMPLETED), completed ? SW_SHOW : SW_HIDE);
     ::ShowWindow(g_dlgProgress.GetDlgItem(IDCANCEL), SW_HIDE);
     ::ShowWindow(g_dlgProgress.GetDlgItem(IDOK), completed ? SW_SHOW : SW_HIDE);

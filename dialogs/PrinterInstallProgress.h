@@ -9,6 +9,9 @@ public:
     CPrinterInstallProgress();
 
     CProgressCtrl m_progress;
+    // Set by position 100. Until then the window cannot be closed in any way: a batch may still be running,
+    // and ending the program then would abandon the run half-way with a success code.
+    bool m_bCompleted = false;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -33,10 +33,8 @@ BOOL CPrinterPortSelection::OnInitDialog() {
     // Each showing makes a new window: attach the combo box anew.
     m_cbPorts.m_hWnd = nullptr;
     CDialog::OnInitDialog();
-    if (m_pSystem != nullptr) {
-        for (const std::string& port : m_pSystem->EnumeratePorts().names)
-            m_cbPorts.AddString(port.c_str());
-    }
+    for (const std::string& port : m_ports)
+        m_cbPorts.AddString(port.c_str());
     // With no port listed there is nothing to select, and selecting would clear the text kept from the last
     // OK.
     if (m_cbPorts.GetCount() > 0)

@@ -2,10 +2,10 @@
 // typed text (at most 20 characters) comes back in m_strPort, which keeps its value between showings.
 #pragma once
 
-#include "platform/SystemServices.h"
 #include "toolkit/Dialog.h"
 
 #include <string>
+#include <vector>
 
 class CPrinterPortSelection : public CDialog {
 public:
@@ -13,8 +13,8 @@ public:
 
     CComboBox m_cbPorts;
     std::string m_strPort;
-    // Where the port list comes from; set before each showing.
-    SystemServices* m_pSystem = nullptr;
+    // The system's printer ports, offered in the list; set before each showing.
+    std::vector<std::string> m_ports;
 
 protected:
     BOOL OnInitDialog() override;

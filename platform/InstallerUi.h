@@ -1,8 +1,9 @@
-// InstallerUi: what the portable sequences need of the windows. Implemented by the main dialog (app/) with
+// InstallerUi: what the portable sequences need of the windows. Implemented for the main dialog (app/) with
 // the port and progress dialogs (dialogs/); the unit tests use a scripted fake.
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
@@ -19,8 +20,9 @@ public:
     // Whether the radio button of head-size index `index` (0..5) is checked.
     virtual bool IsHeadSizeChecked(int index) = 0;
 
-    // Shows the port dialog modally. True when the user confirmed; `port` then holds the chosen text.
-    virtual bool AskForPort(std::string& port) = 0;
+    // Shows the port dialog modally with `ports` to choose from. True when the user confirmed; `port` then
+    // holds the chosen text.
+    virtual bool AskForPort(const std::vector<std::string>& ports, std::string& port) = 0;
 
     virtual void OpenProgressWindow() = 0;
     virtual void SetInstallProgress(int position) = 0;

@@ -18,6 +18,37 @@ constexpr unsigned kProductTypeWorkstation = 1;
 
 enum class CreateFolderResult { Created, AlreadyExists, PathNotFound, OtherFailure };
 
+enum class TempFolderResult {
+    Found,
+    TooLong,          // the folder and its terminator do not fit the buffer
+    NotRepresentable, // neither the folder's long nor its short name can be written in the ANSI code page
+};
+
+enum class RemoveResult { Removed, NotFound, Failed };
+
+// Who may do what with a protected folder.
+enum class Trustee { Administrators, LocalSystem, CurrentUser };
+enum class AccessRights { FullControl, ReadAndExecute };
+struct AccessGrant {
+    Trustee trustee;
+    AccessRights rights;
+};
+// The owner of a protected folder and the only access its DACL grants; the DACL is protected (nothing is
+// inherited from above) and is inherited by everything in the folder.
+struct FolderAccess {
+    Trustee owner;
+    std::vector<AccessGrant> grants;
+};
+
+// What became of a request to protect the staging folder.
+enum class FolderProtection {
+    Protected,     // held open (it cannot be renamed or replaced) and, on file systems with ACLs, given the
+                   // access asked for, down to what was already in it
+    NotAFolder,    // missing, or a file: nothing to protect; writing into it fails on its own
+    ReparsePoint,  // a junction or symbolic link: refused, nothing was changed
+    CannotProtect, // it could not be held or its access could not be set
+};
+
 // A file opened in binary mode; line-end translation is the caller's business.
 class InputStream {
 public:
@@ -39,8 +70,16 @@ enum class WaitOutcome { Ended, StillRunning, Failed };
 class StartedProcess {
 public:
     virtual ~StartedProcess() = default;
-    // Waits at most one second for the process to end.
+    // Waits at most one second for the process to end, handling the thread's window messages as they arrive
+    // meanwhile, so the windows answer at once.
     virtual WaitOutcome WaitOneSlice() = 0;
+};
+
+// Something the system holds for us until the object goes: the staging folder held open, the machine-wide
+// guard against a second installation.
+class HeldResource {
+public:
+    virtual ~HeldResource() = default;
 };
 
 // One loaded INF file; closed when the object goes.
@@ -67,34 +106,40 @@ class SystemServices {
 public:
     virtual ~SystemServices() = default;
 
-    // The user's temporary folder, ending in a backslash. False when it does not fit `size` bytes with its
-    // terminator (the buffer's content is then unspecified).
-    virtual bool GetTempFolder(char* buffer, size_t size) = 0;
+    // The user's temporary folder, ending in a backslash, in the ANSI code page (its short form where the
+    // long one has characters outside it). The buffer's content is unspecified unless Found.
+    virtual TempFolderResult GetTempFolder(char* buffer, size_t size) = 0;
     // The system folder (for example C:\Windows\system32), no final backslash. False when it does not fit.
     virtual bool GetSystemFolder(char* buffer, size_t size) = 0;
 
     virtual CreateFolderResult CreateFolder(const char* path) = 0;
     // True when a file or folder of that name exists.
     virtual bool Exists(const char* path) = 0;
-    // Copies, replacing an existing destination. False on any failure.
-    virtual bool CopyFileReplacing(const char* from, const char* to) = 0;
+    // Removes a file, so that a handle another program holds on it never reaches the file written next.
+    virtual RemoveResult RemoveFile(const char* path) = 0;
+    // Copies to a new file; false on any failure, an existing destination included.
+    virtual bool CopyToNewFile(const char* from, const char* to) = 0;
+    // Refuses a reparse point; holds the folder and gives it, and what it already holds, `access` (see
+    // FolderProtection). `held` keeps it held while it is set.
+    virtual FolderProtection ProtectStagingFolder(const char* path, const FolderAccess& access,
+                                                  std::unique_ptr<HeldResource>& held) = 0;
+    // The machine-wide guard that lets only one installation run at a time; nullptr when another program
+    // holds it.
+    virtual std::unique_ptr<HeldResource> TakeInstallationGuard() = 0;
     virtual WindowsVersion QueryVersion() = 0;
 
     // nullptr when the file cannot be opened.
     virtual std::unique_ptr<InputStream> OpenForReading(const char* path) = 0;
-    // Creates or truncates; nullptr when the file cannot be created.
-    virtual std::unique_ptr<OutputStream> OpenForWriting(const char* path) = 0;
+    // Creates a new file; nullptr when it cannot be created, also when it exists.
+    virtual std::unique_ptr<OutputStream> CreateNewFile(const char* path) = 0;
 
     // Starts a batch file hidden through the shell's default action. nullptr when the shell refuses; a
     // process whose handle the shell did not return answers every wait with Failed.
     virtual std::unique_ptr<StartedProcess> StartThroughShellHidden(const char* path) = 0;
-    // Switches WOW64 file-system redirection off for this thread, where the system has the switch. It is
-    // never switched back on.
-    virtual void DisableFileSystemRedirection() = 0;
-    // Starts a batch file hidden as a new process. nullptr when it cannot be started.
+    // Starts a batch file hidden as a new process, with WOW64 file-system redirection off for the start only,
+    // so that a 32-bit program on 64-bit Windows starts the native command processor. nullptr when it cannot
+    // be started.
     virtual std::unique_ptr<StartedProcess> StartProcessHidden(const char* path) = 0;
-    // Removes and dispatches every queued window message of this thread.
-    virtual void PumpMessages() = 0;
 
     // The INF file names of the system's INF folder as a list of NUL-ended names closed by an empty name,
     // exactly as the setup API's list query gives it. With no buffer (nullptr, 0) it only reports the size.

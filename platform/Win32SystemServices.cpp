@@ -1,6 +1,10 @@
 #include "platform/Win32SystemServices.h"
 
+#include "platform/InstallationGuard.h"
+#include "platform/StagingFolderProtection.h"
+#include "platform/TempFolder.h"
 #include "prep/FixedText.h"
+#include "toolkit/MessageLoop.h"
 
 #include <windows.h>
 
@@ -51,14 +55,65 @@ private:
     FILE* m_file;
 };
 
+// A new file written through a buffer of its own; write errors are not reported (see OutputStream).
 class FileOutput : public OutputStream {
 public:
-    explicit FileOutput(FILE* file) : m_file(file) {}
-    ~FileOutput() override { std::fclose(m_file); }
-    void Write(const void* data, size_t size) override { std::fwrite(data, 1, size, m_file); }
+    explicit FileOutput(HANDLE file) : m_file(file) {}
+    ~FileOutput() override { Flush(); }
+    void Write(const void* data, size_t size) override {
+        const char* bytes = static_cast<const char*>(data);
+        while (size > 0) {
+            const size_t room = sizeof m_buffer - m_used;
+            const size_t part = size < room ? size : room;
+            std::memcpy(m_buffer + m_used, bytes, part);
+            m_used += part;
+            bytes += part;
+            size -= part;
+            if (m_used == sizeof m_buffer)
+                Flush();
+        }
+    }
 
 private:
-    FILE* m_file;
+    void Flush() {
+        DWORD written = 0;
+        if (m_used > 0)
+            ::WriteFile(m_file.get(), m_buffer, static_cast<DWORD>(m_used), &written, nullptr);
+        m_used = 0;
+    }
+
+    UniqueHandle m_file;
+    char m_buffer[64 * 1024];
+    size_t m_used = 0;
+};
+
+// WOW64 file-system redirection off for as long as the object lives, where the system has the switch (a
+// 32-bit program on 64-bit Windows). Both calls are looked up: 32-bit Windows XP has neither.
+class RedirectionOff {
+public:
+    RedirectionOff() {
+        const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+        if (kernel == nullptr)
+            return;
+        m_revert = reinterpret_cast<RevertRedirection>(
+            reinterpret_cast<void*>(::GetProcAddress(kernel, "Wow64RevertWow64FsRedirection")));
+        const auto disable = reinterpret_cast<DisableRedirection>(
+            reinterpret_cast<void*>(::GetProcAddress(kernel, "Wow64DisableWow64FsRedirection")));
+        m_off = m_revert != nullptr && disable != nullptr && disable(&m_oldValue);
+    }
+    ~RedirectionOff() {
+        if (m_off)
+            m_revert(m_oldValue);
+    }
+    RedirectionOff(const RedirectionOff&) = delete;
+    RedirectionOff& operator=(const RedirectionOff&) = delete;
+
+private:
+    using DisableRedirection = BOOL(WINAPI*)(PVOID*);
+    using RevertRedirection = BOOL(WINAPI*)(PVOID);
+    RevertRedirection m_revert = nullptr;
+    PVOID m_oldValue = nullptr;
+    bool m_off = false;
 };
 
 class Win32Process : public StartedProcess {
@@ -67,11 +122,18 @@ public:
     WaitOutcome WaitOneSlice() override {
         if (m_process.get() == nullptr)
             return WaitOutcome::Failed; // the shell started it without giving us a handle
-        switch (::WaitForSingleObject(m_process.get(), kWaitSliceMilliseconds)) {
-        case WAIT_TIMEOUT:
+        LoopUntil slice;
+        slice.handle = m_process.get();
+        slice.timeoutMs = kWaitSliceMilliseconds;
+        switch (RunMessageLoop(slice)) {
+        case LoopEnd::TimedOut:
             return WaitOutcome::StillRunning;
-        case WAIT_OBJECT_0:
+        case LoopEnd::Signalled:
             return WaitOutcome::Ended;
+        case LoopEnd::Quit: // nobody posts it; should anybody, the batch is waited for to its end regardless
+            return ::WaitForSingleObject(m_process.get(), kWaitSliceMilliseconds) == WAIT_TIMEOUT
+                       ? WaitOutcome::StillRunning
+                       : WaitOutcome::Ended;
         default:
             return WaitOutcome::Failed;
         }
@@ -97,9 +159,8 @@ private:
 
 } // namespace
 
-bool Win32SystemServices::GetTempFolder(char* buffer, size_t size) {
-    const DWORD length = ::GetTempPathA(static_cast<DWORD>(size), buffer);
-    return length != 0 && length < size;
+TempFolderResult Win32SystemServices::GetTempFolder(char* buffer, size_t size) {
+    return QueryAnsiTempFolder(buffer, size);
 }
 
 bool Win32SystemServices::GetSystemFolder(char* buffer, size_t size) {
@@ -124,8 +185,24 @@ bool Win32SystemServices::Exists(const char* path) {
     return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool Win32SystemServices::CopyFileReplacing(const char* from, const char* to) {
-    return ::CopyFileA(from, to, FALSE) != FALSE;
+RemoveResult Win32SystemServices::RemoveFile(const char* path) {
+    if (::DeleteFileA(path))
+        return RemoveResult::Removed;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? RemoveResult::NotFound : RemoveResult::Failed;
+}
+
+bool Win32SystemServices::CopyToNewFile(const char* from, const char* to) {
+    return ::CopyFileA(from, to, TRUE) != FALSE;
+}
+
+FolderProtection Win32SystemServices::ProtectStagingFolder(const char* path, const FolderAccess& access,
+                                                           std::unique_ptr<HeldResource>& held) {
+    return ProtectFolder(path, access, held);
+}
+
+std::unique_ptr<HeldResource> Win32SystemServices::TakeInstallationGuard() {
+    return TakeMachineWideGuard();
 }
 
 WindowsVersion Win32SystemServices::QueryVersion() {
@@ -148,9 +225,10 @@ std::unique_ptr<InputStream> Win32SystemServices::OpenForReading(const char* pat
     return std::make_unique<FileInput>(file);
 }
 
-std::unique_ptr<OutputStream> Win32SystemServices::OpenForWriting(const char* path) {
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr)
+std::unique_ptr<OutputStream> Win32SystemServices::CreateNewFile(const char* path) {
+    const HANDLE file = ::CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
         return nullptr;
     return std::make_unique<FileOutput>(file);
 }
@@ -165,20 +243,6 @@ std::unique_ptr<StartedProcess> Win32SystemServices::StartThroughShellHidden(con
     if (!::ShellExecuteExA(&request))
         return nullptr;
     return std::make_unique<Win32Process>(request.hProcess);
-}
-
-void Win32SystemServices::DisableFileSystemRedirection() {
-    // Looked up by name: Windows XP 32-bit has no such function.
-    using DisableRedirection = BOOL(WINAPI*)(PVOID*);
-    const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
-    if (kernel == nullptr)
-        return;
-    const auto disable = reinterpret_cast<DisableRedirection>(
-        reinterpret_cast<void*>(::GetProcAddress(kernel, "Wow64DisableWow64FsRedirection")));
-    if (disable == nullptr)
-        return;
-    PVOID oldValue = nullptr;
-    disable(&oldValue);
 }
 
 std::unique_ptr<StartedProcess> Win32SystemServices::StartProcessHidden(const char* path) {
@@ -196,19 +260,18 @@ std::unique_ptr<StartedProcess> Win32SystemServices::StartProcessHidden(const ch
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION process;
     ::ZeroMemory(&process, sizeof(process));
-    if (!::CreateProcessA(applicationName, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                          &process))
+    // Off for the start only: everything else (libraries loaded later, the INF purge, the install batch's
+    // start on the reinstall path) runs as the system set it.
+    BOOL started = FALSE;
+    {
+        const RedirectionOff redirectionOff;
+        started = ::CreateProcessA(applicationName, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                   &startup, &process);
+    }
+    if (!started)
         return nullptr;
     ::CloseHandle(process.hThread);
     return std::make_unique<Win32Process>(process.hProcess);
-}
-
-void Win32SystemServices::PumpMessages() {
-    MSG message;
-    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageA(&message);
-    }
 }
 
 bool Win32SystemServices::GetInfFileList(char* buffer, size_t size, size_t* required) {

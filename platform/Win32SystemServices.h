@@ -6,18 +6,20 @@
 
 class Win32SystemServices : public SystemServices {
 public:
-    bool GetTempFolder(char* buffer, size_t size) override;
+    TempFolderResult GetTempFolder(char* buffer, size_t size) override;
     bool GetSystemFolder(char* buffer, size_t size) override;
     CreateFolderResult CreateFolder(const char* path) override;
     bool Exists(const char* path) override;
-    bool CopyFileReplacing(const char* from, const char* to) override;
+    RemoveResult RemoveFile(const char* path) override;
+    bool CopyToNewFile(const char* from, const char* to) override;
+    FolderProtection ProtectStagingFolder(const char* path, const FolderAccess& access,
+                                          std::unique_ptr<HeldResource>& held) override;
+    std::unique_ptr<HeldResource> TakeInstallationGuard() override;
     WindowsVersion QueryVersion() override;
     std::unique_ptr<InputStream> OpenForReading(const char* path) override;
-    std::unique_ptr<OutputStream> OpenForWriting(const char* path) override;
+    std::unique_ptr<OutputStream> CreateNewFile(const char* path) override;
     std::unique_ptr<StartedProcess> StartThroughShellHidden(const char* path) override;
-    void DisableFileSystemRedirection() override;
     std::unique_ptr<StartedProcess> StartProcessHidden(const char* path) override;
-    void PumpMessages() override;
     bool GetInfFileList(char* buffer, size_t size, size_t* required) override;
     std::unique_ptr<InfFile> OpenInf(const char* name) override;
     void UninstallOemInf(const char* name) override;

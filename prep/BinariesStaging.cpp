@@ -1,6 +1,7 @@
 #include "prep/BinariesStaging.h"
 
 #include "prep/FixedText.h"
+#include "prep/StagingAccess.h"
 
 namespace {
 
@@ -48,14 +49,25 @@ const DriverModule kDriverModules[] = {
 
 // A path that would not fit its buffer is skipped rather than cut short: a truncated name could create or
 // overwrite the wrong file.
-void StageArchitecture(SystemServices& system, const char* tempFolder, const char* osFolder,
-                       const char* architecture, const char* mm) {
+BinariesStaging StageArchitecture(SystemServices& system, const char* tempFolder, const char* osFolder,
+                                  const char* architecture, const char* mm) {
     // The temporary folder already ends in a backslash; Windows reads the doubled one as a single separator.
     char destination[kStagingPathBufferSize];
-    if (JoinText(destination, {tempFolder, "\\", "Brovalin", "\\", architecture}))
+    std::unique_ptr<HeldResource> heldFolder;
+    if (JoinText(destination, {tempFolder, "\\", "Brovalin", "\\", architecture})) {
         system.CreateFolder(destination);
+        switch (system.ProtectStagingFolder(destination, StagingFolderAccess(), heldFolder)) {
+        case FolderProtection::Protected:
+        case FolderProtection::NotAFolder: // its copies fail and are passed over
+            break;
+        case FolderProtection::ReparsePoint:
+            return BinariesStaging::FolderRefused;
+        case FolderProtection::CannotProtect:
+            return BinariesStaging::FolderNotProtected;
+        }
+    }
     if (osFolder == nullptr)
-        return;
+        return BinariesStaging::Done;
     for (const DriverModule& module : kDriverModules) {
         char source[kStagingPathBufferSize];
         if (!JoinText(source, {"Brovalin", "\\", osFolder, "\\", architecture, module.packageName}))
@@ -63,19 +75,28 @@ void StageArchitecture(SystemServices& system, const char* tempFolder, const cha
         if (!JoinText(destination,
                       {tempFolder, "\\", "Brovalin", "\\", architecture, module.stagedStem, mm, "mm.dll"}))
             continue;
-        system.CopyFileReplacing(source, destination);
+        // Written anew, never over the old file: the spooler loads these modules as SYSTEM.
+        if (system.RemoveFile(destination) == RemoveResult::Failed)
+            return BinariesStaging::FileNotReplaced;
+        system.CopyToNewFile(source, destination);
     }
+    return BinariesStaging::Done;
 }
 
 } // namespace
 
-void StagePlatformBinaries(SystemServices& system, const HeadSizeSelection& dlg) {
+BinariesStaging StagePlatformBinaries(SystemServices& system, const HeadSizeSelection& dlg) {
     const StagingPlan plan = PlanFor(system.QueryVersion());
     char tempFolder[kStagingPathBufferSize];
     // Every destination is longer than the temporary folder, so none would fit either.
-    if (!system.GetTempFolder(tempFolder, sizeof tempFolder))
-        return;
+    if (system.GetTempFolder(tempFolder, sizeof tempFolder) != TempFolderResult::Found)
+        return BinariesStaging::Done;
     const char* mm = g_szHeadSizeMm[dlg.m_nHeadSize];
-    for (int index = plan.firstArchitecture; index <= plan.lastArchitecture; ++index)
-        StageArchitecture(system, tempFolder, plan.osFolder, kArchitectureFolders[index], mm);
+    for (int index = plan.firstArchitecture; index <= plan.lastArchitecture; ++index) {
+        const BinariesStaging staged =
+            StageArchitecture(system, tempFolder, plan.osFolder, kArchitectureFolders[index], mm);
+        if (staged != BinariesStaging::Done)
+            return staged;
+    }
+    return BinariesStaging::Done;
 }

@@ -276,7 +276,11 @@ void ExpandTemplateFile(SystemServices& system, InstallerUi& ui, const char* des
         ui.ShowMessage("Unable to open file", MessageButtons::Ok);
         ui.EndProcess(1);
     }
-    std::unique_ptr<OutputStream> destination = system.OpenForWriting(destinationPath);
+    // Written anew, never over the old file: a handle another program opened on the old one must not reach
+    // what the elevated batch later runs.
+    std::unique_ptr<OutputStream> destination;
+    if (system.RemoveFile(destinationPath) != RemoveResult::Failed)
+        destination = system.CreateNewFile(destinationPath);
     if (!destination) {
         ui.ShowMessage("Unable to create file", MessageButtons::Ok);
         ui.EndProcess(1);

@@ -1,14 +1,19 @@
 // The three actions of the main window: install, uninstall one width, uninstall all widths. The main dialog
-// derives from this class, so these are its members; the windows are reached through InstallerUi only.
+// owns one and drives it from its buttons; the sequences reach the system and the windows only through the
+// two interfaces they are given.
 #pragma once
 
 #include "platform/InstallerUi.h"
 #include "platform/SystemServices.h"
 #include "prep/HeadSizeCatalogue.h"
 
+#include <memory>
+
 class DriverSequences : public HeadSizeSelection {
 public:
     DriverSequences(SystemServices& system, InstallerUi& ui) : m_system(system), m_ui(ui) {}
+    DriverSequences(const DriverSequences&) = delete;
+    DriverSequences& operator=(const DriverSequences&) = delete;
 
     // Sets m_nHeadSize from the first checked radio button; without one, says so and answers false.
     bool ReadSelectedHeadSize();
@@ -18,7 +23,29 @@ public:
     void OnUninstallAll();
     void RunUninstallForSize(int headSize);
 
-protected:
+private:
+    // Holds the machine-wide installation guard for the outermost action of a run: the reinstall path runs an
+    // uninstall and an install inside one Install.
+    class GuardedAction {
+    public:
+        explicit GuardedAction(DriverSequences& sequences);
+        ~GuardedAction();
+        GuardedAction(const GuardedAction&) = delete;
+        GuardedAction& operator=(const GuardedAction&) = delete;
+        // False when another program's installation holds the guard (the user has been told).
+        bool Held() const { return m_held; }
+
+    private:
+        DriverSequences& m_sequences;
+        bool m_held = false;
+    };
+
+    void Install();
+    void Uninstall();
+    void UninstallAll();
+
     SystemServices& m_system;
     InstallerUi& m_ui;
+    std::unique_ptr<HeldResource> m_installationGuard;
+    int m_guardedActions = 0;
 };

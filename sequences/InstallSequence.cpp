@@ -16,13 +16,14 @@ const char kReinstallQuestion[] =
     "Driver for this printer is already installed.\nDo you want to reinstall the driver?";
 const char kInstallBatchMissingMessage[] = "Unable to find install.bat. Please contact vendor";
 const char kInstallBatchNotStartedMessage[] = "Unable to execute install.bat. Please contact vendor";
+const char kSpoolerNotRunningMessage[] = "The Print Spooler service is not running. Start it and try again.";
 
 // The bar stands at 40 when the batch starts and climbs by 5 a second up to 90.
 constexpr WaitProgress kInstallWait{40, 90, 5};
 
 } // namespace
 
-void DriverSequences::OnInstall() {
+void DriverSequences::Install() {
     if (!ReadSelectedHeadSize())
         return;
 
@@ -30,16 +31,23 @@ void DriverSequences::OnInstall() {
     if (BuildProbeName(probeName, m_nHeadSize) && IsDriverInstalled(m_system, probeName)) {
         if (m_ui.ShowMessage(kReinstallQuestion, MessageButtons::YesNo) != MessageAnswer::Yes)
             m_ui.EndProcess(0);
-        OnUninstall();
+        Uninstall();
         // The uninstall leaves its progress window completed; the install opens a fresh one.
         m_ui.DestroyProgressWindow();
-        OnInstall();
+        Install();
+        return;
+    }
+
+    // Without the spooler the install batch cannot add a printer: say so before anything is staged.
+    const PortList ports = m_system.EnumeratePorts();
+    if (ports.status == PortListStatus::SpoolerNotRunning) {
+        m_ui.ShowMessage(kSpoolerNotRunningMessage, MessageButtons::Ok);
         return;
     }
 
     m_ui.HideMainWindow();
     std::string port;
-    if (!m_ui.AskForPort(port)) {
+    if (!m_ui.AskForPort(ports.names, port)) {
         m_ui.RestoreMainWindow();
         return;
     }
@@ -58,15 +66,28 @@ void DriverSequences::OnInstall() {
                               StagedName::SettingsFile, StagedName::SetupFile});
     // The shell gets the batch under a path of its own, with a separator of its own after the folder.
     char launchPath[kLaunchPathBufferSize];
-    EndUnlessNamesFit(m_ui, names.AllFit() && BuildLaunchPath(launchPath, names.TempFolder()));
-    CreateStagingFolder(m_system, m_ui, names[StagedName::Folder]);
+    EndUnlessNamesFit(m_ui, names, BuildLaunchPath(launchPath, names.TempFolder()));
+    const std::unique_ptr<HeldResource> stagingFolder =
+        PrepareStagingFolder(m_system, m_ui, names[StagedName::Folder]);
 
     ExpandTemplateFile(m_system, m_ui, names[StagedName::InstallBatch], *this, kPackageInstallBatch);
     ExpandTemplateFile(m_system, m_ui, names[StagedName::DescriptionFile], *this,
                        kPackageDescriptionTemplate);
     ExpandTemplateFile(m_system, m_ui, names[StagedName::SettingsFile], *this, kPackageSettingsTemplate);
     ExpandTemplateFile(m_system, m_ui, names[StagedName::SetupFile], *this, kPackageSetupTemplate);
-    StagePlatformBinaries(m_system, *this);
+    switch (StagePlatformBinaries(m_system, *this)) {
+    case BinariesStaging::Done:
+        break;
+    case BinariesStaging::FolderRefused:
+        EndUnlessProtectable(m_ui, FolderProtection::ReparsePoint);
+        break;
+    case BinariesStaging::FolderNotProtected:
+        EndUnlessProtectable(m_ui, FolderProtection::CannotProtect);
+        break;
+    case BinariesStaging::FileNotReplaced:
+        m_ui.ShowMessage(kCannotCreateFileMessage, MessageButtons::Ok);
+        m_ui.EndProcess(1);
+    }
     m_ui.SetInstallProgress(20);
 
     // Past this point the main window is hidden and the progress window has no button, so a failure can only
@@ -84,6 +105,6 @@ void DriverSequences::OnInstall() {
     }
     m_ui.SetInstallProgress(40);
 
-    WaitForBatch(m_system, m_ui, *batch, kInstallWait);
+    WaitForBatch(m_ui, *batch, kInstallWait);
     m_ui.SetInstallProgress(100);
 }

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 extern const char kCannotCreateTempFolderMessage[];
+extern const char kCannotCreateFileMessage[];
 
 // The temporary folder of one sequence (or one pass) and the staged names built from it. Everything is built
 // before anything is written, so a folder too long for one of the names stops the run with nothing staged.
@@ -16,7 +17,9 @@ class StagingNames {
 public:
     StagingNames(SystemServices& system, int headSize, std::initializer_list<StagedName> needed);
 
-    // False when the temporary folder or one of the names asked for did not fit its buffer.
+    // How the temporary folder query answered; Found does not yet say that every name fit.
+    TempFolderResult TempFolderAnswer() const { return m_tempFolderAnswer; }
+    // False when the temporary folder could not be had or one of the names asked for did not fit its buffer.
     bool AllFit() const { return m_allFit; }
     const char* TempFolder() const { return m_tempFolder; }
     const char* operator[](StagedName which) const { return m_names[static_cast<int>(which)]; }
@@ -25,15 +28,23 @@ private:
     static constexpr int kStagedNameCount = static_cast<int>(StagedName::UninstallBatch) + 1;
     char m_tempFolder[kTempFolderBufferSize] = {};
     char m_names[kStagedNameCount][kNameBufferSize] = {};
+    TempFolderResult m_tempFolderAnswer = TempFolderResult::TooLong;
     bool m_allFit = false;
 };
 
-// Tells the user the temporary folder is too long and ends the program, unless `fits`.
-void EndUnlessNamesFit(InstallerUi& ui, bool fits);
+// Unless every name was built (and `moreFit`), tells the user why the temporary folder cannot be used and
+// ends the program, before anything is written.
+void EndUnlessNamesFit(InstallerUi& ui, const StagingNames& names, bool moreFit = true);
 
-// Creates the staging folder. A missing parent is reported and the run goes on: the first file written into
-// the folder then fails and ends the program with its own message. An existing folder is fine.
-void CreateStagingFolder(SystemServices& system, InstallerUi& ui, const char* folder);
+// Creates the staging folder and protects it for the rest of the run (see FolderProtection); the result holds
+// it. A folder that cannot be created is reported and the run goes on: the first file written into it then
+// fails and ends the program with its own message. An existing folder is fine, a link is refused, and a
+// folder that cannot be protected ends the program.
+std::unique_ptr<HeldResource> PrepareStagingFolder(SystemServices& system, InstallerUi& ui,
+                                                   const char* folder);
+
+// Ends the program with the message that fits a staging folder (or architecture subfolder) that was refused.
+void EndUnlessProtectable(InstallerUi& ui, FolderProtection protection);
 
 // Whether a staged file can be opened for reading; the file is released at once.
 bool CanOpenForReading(SystemServices& system, const char* path);
@@ -46,6 +57,6 @@ struct WaitProgress {
     int increment;
 };
 
-// Waits in one-second slices until the batch ends (or the wait fails), stepping the bar and dispatching the
-// window messages after each slice that timed out, so that the progress window stays painted.
-void WaitForBatch(SystemServices& system, InstallerUi& ui, StartedProcess& batch, WaitProgress progress);
+// Waits in one-second slices until the batch ends (or the wait fails), stepping the bar after each slice that
+// timed out. The windows' messages are handled as they arrive during each slice.
+void WaitForBatch(InstallerUi& ui, StartedProcess& batch, WaitProgress progress);

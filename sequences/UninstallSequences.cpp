@@ -28,10 +28,10 @@ void StageUninstallBatch(SystemServices& system, InstallerUi& ui, const HeadSize
 }
 
 // Starts the staged batch hidden. The batch removes the driver with the system's own tools, which a 32-bit
-// process on 64-bit Windows would otherwise reach only through the redirected 32-bit system folder.
+// process on 64-bit Windows would otherwise reach only through the redirected 32-bit system folder; the
+// redirection is off for the start only.
 std::unique_ptr<StartedProcess> StartUninstallBatch(SystemServices& system, InstallerUi& ui,
                                                     const char* stagedBatch) {
-    system.DisableFileSystemRedirection();
     std::unique_ptr<StartedProcess> batch = system.StartProcessHidden(stagedBatch);
     if (!batch)
         ui.ShowMessage(kUninstallBatchNotStartedMessage, MessageButtons::Ok);
@@ -40,7 +40,7 @@ std::unique_ptr<StartedProcess> StartUninstallBatch(SystemServices& system, Inst
 
 } // namespace
 
-void DriverSequences::OnUninstall() {
+void DriverSequences::Uninstall() {
     if (!ReadSelectedHeadSize())
         return;
 
@@ -54,8 +54,9 @@ void DriverSequences::OnUninstall() {
     m_ui.SetInstallProgress(10);
 
     const StagingNames names(m_system, m_nHeadSize, {StagedName::Folder, StagedName::UninstallBatch});
-    EndUnlessNamesFit(m_ui, names.AllFit());
-    CreateStagingFolder(m_system, m_ui, names[StagedName::Folder]);
+    EndUnlessNamesFit(m_ui, names);
+    const std::unique_ptr<HeldResource> stagingFolder =
+        PrepareStagingFolder(m_system, m_ui, names[StagedName::Folder]);
     m_ui.SetInstallProgress(20);
 
     StageUninstallBatch(m_system, m_ui, *this, names[StagedName::UninstallBatch]);
@@ -64,13 +65,13 @@ void DriverSequences::OnUninstall() {
     // A batch that could not be started has nothing to wait for; the purge still removes what it can.
     if (const std::unique_ptr<StartedProcess> batch =
             StartUninstallBatch(m_system, m_ui, names[StagedName::UninstallBatch]))
-        WaitForBatch(m_system, m_ui, *batch, kUninstallWait);
+        WaitForBatch(m_ui, *batch, kUninstallWait);
 
     RemoveProviderOemInfs(m_system);
     m_ui.SetInstallProgress(100);
 }
 
-void DriverSequences::OnUninstallAll() {
+void DriverSequences::UninstallAll() {
     m_ui.OpenProgressWindow();
     for (int headSize = 0; headSize < kHeadSizeCount; ++headSize) {
         // Each pass starts at its own share of the bar, even if the pass before had climbed past it.
@@ -87,8 +88,9 @@ void DriverSequences::RunUninstallForSize(int headSize) {
     m_nHeadSize = headSize;
 
     const StagingNames names(m_system, m_nHeadSize, {StagedName::Folder, StagedName::UninstallBatch});
-    EndUnlessNamesFit(m_ui, names.AllFit());
-    CreateStagingFolder(m_system, m_ui, names[StagedName::Folder]);
+    EndUnlessNamesFit(m_ui, names);
+    const std::unique_ptr<HeldResource> stagingFolder =
+        PrepareStagingFolder(m_system, m_ui, names[StagedName::Folder]);
     m_ui.SetInstallProgress(m_ui.GetInstallProgress() + 5);
 
     StageUninstallBatch(m_system, m_ui, *this, names[StagedName::UninstallBatch]);
@@ -101,5 +103,5 @@ void DriverSequences::RunUninstallForSize(int headSize) {
     // The first second that the batch runs moves the bar by 6, each further one by 1, to at most 10 above
     // where it stood when the batch started.
     const int started = m_ui.GetInstallProgress();
-    WaitForBatch(m_system, m_ui, *batch, WaitProgress{started + 5, started + 10, 1});
+    WaitForBatch(m_ui, *batch, WaitProgress{started + 5, started + 10, 1});
 }

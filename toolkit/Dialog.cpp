@@ -1,6 +1,7 @@
 #include "toolkit/Dialog.h"
 
 #include "toolkit/MessageBox.h"
+#include "toolkit/MessageLoop.h"
 #include "toolkit/WinApp.h"
 
 #include <cstdlib>
@@ -107,20 +108,9 @@ INT_PTR CDialog::DoModal() {
     if (!m_bEndModal && !::IsWindowVisible(window))
         ::ShowWindow(window, SW_SHOWNORMAL);
 
-    MSG message;
-    while (!m_bEndModal) {
-        const BOOL got = ::GetMessageA(&message, nullptr, 0, 0);
-        if (got == 0) {
-            ::PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
-        if (got == -1)
-            break;
-        if (!PreTranslateDialogMessage(message)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageA(&message);
-        }
-    }
+    LoopUntil endOfDialog;
+    endOfDialog.done = &m_bEndModal;
+    RunMessageLoop(endOfDialog);
 
     // Re-enable the owner before the dialog goes, so that Windows hands the activation back to it.
     if (disabledOwner)

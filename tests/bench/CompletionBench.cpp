@@ -49,7 +49,7 @@ public:
     void HideMainWindow() override {}
     void RestoreMainWindow() override {}
     bool IsHeadSizeChecked(int index) override { return index == kBenchHeadSize; }
-    bool AskForPort(std::string&) override { return false; }
+    bool AskForPort(const std::vector<std::string>&, std::string&) override { return false; }
     void OpenProgressWindow() override {}
     void SetInstallProgress(int position) override {
         if (position == 100 && m_completedAt == 0)
@@ -78,31 +78,35 @@ class ObservedSystem : public SystemServices {
 public:
     ~ObservedSystem() override { CloseBatch(); }
 
-    bool GetTempFolder(char* buffer, size_t size) override { return m_real.GetTempFolder(buffer, size); }
+    TempFolderResult GetTempFolder(char* buffer, size_t size) override {
+        return m_real.GetTempFolder(buffer, size);
+    }
     bool GetSystemFolder(char* buffer, size_t size) override { return m_real.GetSystemFolder(buffer, size); }
     CreateFolderResult CreateFolder(const char* path) override { return m_real.CreateFolder(path); }
     bool Exists(const char* path) override { return m_real.Exists(path); }
-    bool CopyFileReplacing(const char* from, const char* to) override {
-        return m_real.CopyFileReplacing(from, to);
+    RemoveResult RemoveFile(const char* path) override { return m_real.RemoveFile(path); }
+    bool CopyToNewFile(const char* from, const char* to) override { return m_real.CopyToNewFile(from, to); }
+    FolderProtection ProtectStagingFolder(const char* path, const FolderAccess& access,
+                                          std::unique_ptr<HeldResource>& held) override {
+        return m_real.ProtectStagingFolder(path, access, held);
     }
+    std::unique_ptr<HeldResource> TakeInstallationGuard() override { return m_real.TakeInstallationGuard(); }
     WindowsVersion QueryVersion() override { return m_real.QueryVersion(); }
     std::unique_ptr<InputStream> OpenForReading(const char* path) override {
         return m_real.OpenForReading(path);
     }
-    std::unique_ptr<OutputStream> OpenForWriting(const char* path) override {
-        return m_real.OpenForWriting(path);
+    std::unique_ptr<OutputStream> CreateNewFile(const char* path) override {
+        return m_real.CreateNewFile(path);
     }
     std::unique_ptr<StartedProcess> StartThroughShellHidden(const char* path) override {
         return m_real.StartThroughShellHidden(path);
     }
-    void DisableFileSystemRedirection() override { m_real.DisableFileSystemRedirection(); }
     std::unique_ptr<StartedProcess> StartProcessHidden(const char* path) override {
         std::unique_ptr<StartedProcess> started = m_real.StartProcessHidden(path);
         if (started)
             OpenNewestChild();
         return started;
     }
-    void PumpMessages() override { m_real.PumpMessages(); }
     bool GetInfFileList(char* buffer, size_t size, size_t* required) override {
         return m_real.GetInfFileList(buffer, size, required);
     }

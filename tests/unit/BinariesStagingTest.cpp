@@ -139,7 +139,7 @@ TEST_F(StagingTest, EachVersionDrawsOnItsPackageFolder) {
 
 TEST_F(StagingTest, MissingIA64PackageFolderLeavesAnEmptyFolderAndTheRestIsStaged) {
     for (const char* module : kModules)
-        system.RemoveFile(PackageModule("win7", "IA64", module));
+        system.DeleteFromDisk(PackageModule("win7", "IA64", module));
     Stage({true, 6, 1, kProductTypeWorkstation}, k72mm);
 
     EXPECT_EQ(transcript.Only("mkdir ").size(), 3u);

@@ -92,7 +92,8 @@ TEST(DriverProbe, PathsBeyondThePathLimitCountAsAbsentAndAreNeverCut) {
         // With the file nowhere, exactly the paths that fit are asked about, every one of them whole.
         transcript.lines.clear();
         for (const char* subfolder : {"W32X86", "X64", "IA64"})
-            system.RemoveFile(system.systemFolder + "\\spool\\drivers\\" + subfolder + "\\3\\" + kProbeName);
+            system.DeleteFromDisk(system.systemFolder + "\\spool\\drivers\\" + subfolder + "\\3\\" +
+                                  kProbeName);
         EXPECT_FALSE(IsDriverInstalled(system, kProbeName));
         expected = {"system folder?"};
         for (const std::string& subfolder : c.askedSubfolders)

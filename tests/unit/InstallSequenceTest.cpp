@@ -137,7 +137,7 @@ TEST_F(InstallSequence, ReinstallUninstallsThenInstallsAfresh) {
     ui.questionAnswers = {MessageAnswer::Yes};
     // The uninstall batch removes the driver, so the second probe finds nothing.
     FakeBatch uninstallBatch;
-    uninstallBatch.onStart = [&] { system.RemoveFile(SpoolerFile("72")); };
+    uninstallBatch.onStart = [&] { system.DeleteFromDisk(SpoolerFile("72")); };
     system.batches.push_back(uninstallBatch);
 
     EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
@@ -271,7 +271,7 @@ TEST_F(InstallSequence, FailingBatchStillEndsCompleted) {
 }
 
 TEST_F(InstallSequence, MissingInstallTemplateEndsBeforeAnythingIsStaged) {
-    system.RemoveFile("Brovalin\\install.bat");
+    system.DeleteFromDisk("Brovalin\\install.bat");
     Select(3);
     EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
     EXPECT_EQ(LinesFrom("mkdir C:\\Temp\\Brovalin"),
@@ -306,7 +306,7 @@ TEST_F(InstallSequence, StagedBatchGoneBeforeTheStartEndsTheProgram) {
     Select(3);
     transcript.onLine = [&](const std::string& line) {
         if (line == "progress 20")
-            system.RemoveFile("C:\\Temp\\Brovalin\\install.bat");
+            system.DeleteFromDisk("C:\\Temp\\Brovalin\\install.bat");
     };
     EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
     EXPECT_EQ(LinesFrom("progress 20"),

@@ -234,8 +234,8 @@ public:
         auto stream = FakeSystem::OpenForReading(path);
         return stream ? std::make_unique<Input>(std::move(stream), transcript) : nullptr;
     }
-    std::unique_ptr<OutputStream> OpenForWriting(const char* path) override {
-        auto stream = FakeSystem::OpenForWriting(path);
+    std::unique_ptr<OutputStream> CreateNewFile(const char* path) override {
+        auto stream = FakeSystem::CreateNewFile(path);
         return stream ? std::make_unique<Output>(std::move(stream), transcript) : nullptr;
     }
 
@@ -266,7 +266,8 @@ TEST(ExpandTemplateFile, OpensSourceThenDestinationAndClosesInReverse) {
     dlg.m_nHeadSize = k72mm;
     ExpandTemplateFile(system, ui, kDestination, dlg, kSource);
     EXPECT_EQ(transcript.lines, (std::vector<std::string>{"open read Brovalin\\Brovalin.gpd",
-                                                          "open write C:\\Temp\\Brovalin\\Brovalin72mm.gpd",
+                                                          "remove C:\\Temp\\Brovalin\\Brovalin72mm.gpd",
+                                                          "create C:\\Temp\\Brovalin\\Brovalin72mm.gpd",
                                                           "close write", "close read"}));
     EXPECT_EQ(system.Content(kDestination), "72\r\n");
 }
@@ -309,9 +310,13 @@ TEST_F(ExpansionTest, DestinationThatCannotBeCreatedEndsTheProcess) {
         } catch (const ProcessEnded& ended) {
             EXPECT_EQ(ended.exitCode, 1);
         }
-        EXPECT_EQ(transcript.lines, (std::vector<std::string>{"open read Brovalin\\Brovalin.gpd",
-                                                              std::string("open write ") + c.destination,
-                                                              "message Unable to create file", "exit 1"}));
+        // A read-only file cannot be removed, so nothing is created in its place.
+        std::vector<std::string> expected{"open read Brovalin\\Brovalin.gpd",
+                                          std::string("remove ") + c.destination};
+        if (!c.readOnly)
+            expected.push_back(std::string("create ") + c.destination);
+        expected.insert(expected.end(), {"message Unable to create file", "exit 1"});
+        EXPECT_EQ(transcript.lines, expected);
         EXPECT_EQ(system.Content(c.destination), c.readOnly ? "kept" : "");
     }
 }

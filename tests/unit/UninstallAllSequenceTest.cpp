@@ -103,7 +103,7 @@ TEST_F(UninstallAllSequence, StagedBatchMissingInPassFourEndsTheProgramWithoutAP
     int checks = 0;
     transcript.onLine = [&](const std::string& line) {
         if (line == std::string("open read ") + kStagedBatch && ++checks == 5)
-            system.RemoveFile(kStagedBatch);
+            system.DeleteFromDisk(kStagedBatch);
     };
     EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), 1);
     EXPECT_EQ(transcript.Only("start process ").size(), 4u);

@@ -107,7 +107,7 @@ TEST_F(UninstallSequence, BatchThatCannotStartIsReportedAndThePurgeStillRuns) {
 TEST_F(UninstallSequence, StagedBatchThatCannotBeOpenedEndsTheProgramWithoutAPurge) {
     transcript.onLine = [&](const std::string& line) {
         if (line == std::string("open read ") + kStagedBatch)
-            system.RemoveFile(kStagedBatch);
+            system.DeleteFromDisk(kStagedBatch);
     };
     EXPECT_EQ(Run(&DriverSequences::OnUninstall), 1);
     EXPECT_EQ(
@@ -119,7 +119,7 @@ TEST_F(UninstallSequence, StagedBatchThatCannotBeOpenedEndsTheProgramWithoutAPur
 }
 
 TEST_F(UninstallSequence, MissingTemplateEndsTheProgram) {
-    system.RemoveFile("Brovalin\\uninstall.bat");
+    system.DeleteFromDisk("Brovalin\\uninstall.bat");
     EXPECT_EQ(Run(&DriverSequences::OnUninstall), 1);
     EXPECT_EQ(LinesFrom("progress 20"), (Lines{"progress 20", "open read Brovalin\\uninstall.bat",
                                                "message Unable to open file", "exit 1"}));
@@ -137,7 +137,7 @@ TEST_F(UninstallSequence, MissingTempFolderIsReportedThenTheBatchCannotBeCreated
 }
 
 TEST_F(UninstallSequence, DriverNotInstalledSaysSoAndOpensNothing) {
-    system.RemoveFile(SpoolerFile("72"));
+    system.DeleteFromDisk(SpoolerFile("72"));
     EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
     EXPECT_EQ(transcript.Only("message "),
               (Lines{"message The driver for this printhead size is not installed"}));

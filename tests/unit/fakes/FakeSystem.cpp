@@ -119,7 +119,7 @@ void FakeSystem::AddFile(const std::string& path, const std::string& content) {
     file.content = content;
 }
 
-void FakeSystem::RemoveFile(const std::string& path) {
+void FakeSystem::DeleteFromDisk(const std::string& path) {
     m_files.erase(Key(path));
 }
 
@@ -149,9 +149,11 @@ std::vector<std::string> FakeSystem::FilesUnder(const std::string& folder) const
     return result;
 }
 
-bool FakeSystem::GetTempFolder(char* buffer, size_t size) {
+TempFolderResult FakeSystem::GetTempFolder(char* buffer, size_t size) {
     transcript.Add("temp folder?");
-    return CopyOut(tempFolder, buffer, size);
+    if (tempFolderAnswer != TempFolderResult::Found)
+        return tempFolderAnswer;
+    return CopyOut(tempFolder, buffer, size) ? TempFolderResult::Found : TempFolderResult::TooLong;
 }
 
 bool FakeSystem::GetSystemFolder(char* buffer, size_t size) {
@@ -175,14 +177,26 @@ bool FakeSystem::Exists(const char* path) {
     return FileExists(path) || FolderExists(path);
 }
 
-bool FakeSystem::CopyFileReplacing(const char* from, const char* to) {
+RemoveResult FakeSystem::RemoveFile(const char* path) {
+    transcript.Add(std::string("remove ") + path);
+    const std::string key = Key(path);
+    if (m_folders.count(key))
+        return RemoveResult::Failed; // as DeleteFile on a folder
+    auto file = m_files.find(key);
+    if (file == m_files.end())
+        return RemoveResult::NotFound;
+    if (file->second.readOnly)
+        return RemoveResult::Failed;
+    m_files.erase(file);
+    return RemoveResult::Removed;
+}
+
+bool FakeSystem::CopyToNewFile(const char* from, const char* to) {
     transcript.Add(std::string("copy ") + from + " -> " + to);
     auto source = m_files.find(Key(from));
     const std::string target = Key(to);
-    if (source == m_files.end() || !m_folders.count(Parent(target)) || m_folders.count(target))
-        return false;
-    auto existing = m_files.find(target);
-    if (existing != m_files.end() && existing->second.readOnly)
+    if (source == m_files.end() || !m_folders.count(Parent(target)) || m_folders.count(target) ||
+        m_files.count(target))
         return false;
     const std::string content = source->second.content;
     AddFile(to, content);
@@ -202,13 +216,10 @@ std::unique_ptr<InputStream> FakeSystem::OpenForReading(const char* path) {
     return std::make_unique<StringInput>(it->second.content);
 }
 
-std::unique_ptr<OutputStream> FakeSystem::OpenForWriting(const char* path) {
-    transcript.Add(std::string("open write ") + path);
+std::unique_ptr<OutputStream> FakeSystem::CreateNewFile(const char* path) {
+    transcript.Add(std::string("create ") + path);
     const std::string key = Key(path);
-    if (!m_folders.count(Parent(key)) || m_folders.count(key))
-        return nullptr;
-    auto it = m_files.find(key);
-    if (it != m_files.end() && it->second.readOnly)
+    if (!m_folders.count(Parent(key)) || m_folders.count(key) || m_files.count(key))
         return nullptr;
     AddFile(path, "");
     return std::make_unique<StringOutput>(m_files[key].content);
@@ -235,18 +246,79 @@ std::unique_ptr<StartedProcess> FakeSystem::StartThroughShellHidden(const char* 
     return Start("shell", path);
 }
 
-void FakeSystem::DisableFileSystemRedirection() {
+std::unique_ptr<StartedProcess> FakeSystem::StartProcessHidden(const char* path) {
     transcript.Add("redirection off");
     redirectionOff = true;
+    std::unique_ptr<StartedProcess> started = Start("process", path);
+    transcript.Add("redirection restored");
+    redirectionOff = false;
+    return started;
 }
 
-std::unique_ptr<StartedProcess> FakeSystem::StartProcessHidden(const char* path) {
-    return Start("process", path);
+namespace {
+
+std::string Describe(Trustee trustee) {
+    switch (trustee) {
+    case Trustee::Administrators:
+        return "Administrators";
+    case Trustee::LocalSystem:
+        return "SYSTEM";
+    case Trustee::CurrentUser:
+        break;
+    }
+    return "user";
 }
 
-void FakeSystem::PumpMessages() {
-    if (recordWaits)
-        transcript.Add("pump");
+class FakeHeld : public HeldResource {
+public:
+    FakeHeld(Transcript& transcript, std::string released, bool* flag = nullptr)
+        : m_transcript(transcript), m_released(std::move(released)), m_flag(flag) {}
+    ~FakeHeld() override {
+        if (m_flag != nullptr)
+            *m_flag = false;
+        m_transcript.Add(m_released);
+    }
+
+private:
+    Transcript& m_transcript;
+    std::string m_released;
+    bool* m_flag;
+};
+
+} // namespace
+
+std::string DescribeAccess(const FolderAccess& access) {
+    std::string text = "owner " + Describe(access.owner) + ",";
+    for (const AccessGrant& grant : access.grants)
+        text +=
+            " " + Describe(grant.trustee) + (grant.rights == AccessRights::FullControl ? ":full" : ":read");
+    return text;
+}
+
+FolderProtection FakeSystem::ProtectStagingFolder(const char* path, const FolderAccess& access,
+                                                  std::unique_ptr<HeldResource>& held) {
+    transcript.Add(std::string("protect ") + path);
+    held.reset();
+    const std::string key = Key(path);
+    auto scripted = folderProtection.find(key);
+    const FolderProtection answer = scripted != folderProtection.end() ? scripted->second
+                                    : m_folders.count(key)             ? FolderProtection::Protected
+                                                                       : FolderProtection::NotAFolder;
+    if (answer == FolderProtection::Protected) {
+        protectedFolders[key] = access;
+        held = std::make_unique<FakeHeld>(transcript, std::string("release ") + path);
+    }
+    return answer;
+}
+
+std::unique_ptr<HeldResource> FakeSystem::TakeInstallationGuard() {
+    transcript.Add("take guard");
+    if (guardHeldElsewhere) {
+        transcript.Add("guard busy");
+        return nullptr;
+    }
+    guardHeld = true;
+    return std::make_unique<FakeHeld>(transcript, "release guard", &guardHeld);
 }
 
 bool FakeSystem::GetInfFileList(char* buffer, size_t size, size_t* required) {

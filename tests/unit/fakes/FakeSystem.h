@@ -44,6 +44,7 @@ public:
 
     // --- Script and state -------------------------------------------------------------------------------
     std::string tempFolder = "C:\\Temp\\";
+    TempFolderResult tempFolderAnswer = TempFolderResult::Found; // Found still fails when it does not fit
     std::string systemFolder = "C:\\Windows\\system32";
     std::string currentFolder = "C:\\Work";
     WindowsVersion version{true, 6, 1, kProductTypeWorkstation};
@@ -58,7 +59,7 @@ public:
 
     void AddFolder(const std::string& path);
     void AddFile(const std::string& path, const std::string& content = "");
-    void RemoveFile(const std::string& path);
+    void DeleteFromDisk(const std::string& path);
     void SetReadOnly(const std::string& path, bool readOnly = true);
     bool FileExists(const std::string& path) const;
     bool FolderExists(const std::string& path) const;
@@ -66,20 +67,29 @@ public:
     // Every file below a folder, as full paths with the spelling they were created with.
     std::vector<std::string> FilesUnder(const std::string& folder) const;
     bool redirectionOff = false;
+    // Folders that ProtectStagingFolder answers with something other than its usual (Protected for a
+    // folder, NotAFolder otherwise).
+    std::map<std::string, FolderProtection> folderProtection;
+    // Folders protected so far, with the access asked for each.
+    std::map<std::string, FolderAccess> protectedFolders;
+    bool guardHeldElsewhere = false; // another program holds the installation guard
+    bool guardHeld = false;          // this run holds it
 
     // --- SystemServices ---------------------------------------------------------------------------------
-    bool GetTempFolder(char* buffer, size_t size) override;
+    TempFolderResult GetTempFolder(char* buffer, size_t size) override;
     bool GetSystemFolder(char* buffer, size_t size) override;
     CreateFolderResult CreateFolder(const char* path) override;
     bool Exists(const char* path) override;
-    bool CopyFileReplacing(const char* from, const char* to) override;
+    RemoveResult RemoveFile(const char* path) override;
+    bool CopyToNewFile(const char* from, const char* to) override;
+    FolderProtection ProtectStagingFolder(const char* path, const FolderAccess& access,
+                                          std::unique_ptr<HeldResource>& held) override;
+    std::unique_ptr<HeldResource> TakeInstallationGuard() override;
     WindowsVersion QueryVersion() override;
     std::unique_ptr<InputStream> OpenForReading(const char* path) override;
-    std::unique_ptr<OutputStream> OpenForWriting(const char* path) override;
+    std::unique_ptr<OutputStream> CreateNewFile(const char* path) override;
     std::unique_ptr<StartedProcess> StartThroughShellHidden(const char* path) override;
-    void DisableFileSystemRedirection() override;
     std::unique_ptr<StartedProcess> StartProcessHidden(const char* path) override;
-    void PumpMessages() override;
     bool GetInfFileList(char* buffer, size_t size, size_t* required) override;
     std::unique_ptr<InfFile> OpenInf(const char* name) override;
     void UninstallOemInf(const char* name) override;
@@ -102,3 +112,6 @@ private:
     std::unique_ptr<StartedProcess> Start(const char* kind, const char* path);
     static std::string Parent(const std::string& key);
 };
+
+// "owner Administrators, Administrators:full SYSTEM:full user:read": what a protection asked for, in order.
+std::string DescribeAccess(const FolderAccess& access);

@@ -50,7 +50,8 @@ bool FakeUi::IsHeadSizeChecked(int index) {
     return checkedHeadSize && *checkedHeadSize == index;
 }
 
-bool FakeUi::AskForPort(std::string& port) {
+bool FakeUi::AskForPort(const std::vector<std::string>& ports, std::string& port) {
+    offeredPorts = ports;
     m_transcript.Add("port dialog");
     if (portAnswers.empty() || !portAnswers.front()) {
         if (!portAnswers.empty())
@@ -76,7 +77,9 @@ void FakeUi::SetInstallProgress(int position) {
     m_transcript.Add("progress " + std::to_string(position));
 }
 
-int FakeUi::GetInstallProgress() { return progressPosition; }
+int FakeUi::GetInstallProgress() {
+    return progressPosition;
+}
 
 void FakeUi::DestroyProgressWindow() {
     progressWindowOpen = false;

@@ -30,12 +30,13 @@ public:
     bool mainWindowVisible = true;
     bool progressWindowOpen = false;
     int progressPosition = 0;
+    std::vector<std::string> offeredPorts; // what the last port dialog listed
 
     MessageAnswer ShowMessage(const char* text, MessageButtons buttons) override;
     void HideMainWindow() override;
     void RestoreMainWindow() override;
     bool IsHeadSizeChecked(int index) override;
-    bool AskForPort(std::string& port) override;
+    bool AskForPort(const std::vector<std::string>& ports, std::string& port) override;
     void OpenProgressWindow() override;
     void SetInstallProgress(int position) override;
     int GetInstallProgress() override;

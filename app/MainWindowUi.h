@@ -1,0 +1,25 @@
+// The windows as the sequences see them: the main dialog, the port dialog and the progress window behind the
+// InstallerUi port.
+#pragma once
+
+#include "platform/InstallerUi.h"
+#include "toolkit/Wnd.h"
+
+class CMainWindowUi : public InstallerUi {
+public:
+    explicit CMainWindowUi(CWnd& mainDialog) : m_mainDialog(mainDialog) {}
+
+    MessageAnswer ShowMessage(const char* text, MessageButtons buttons) override;
+    void HideMainWindow() override;
+    void RestoreMainWindow() override;
+    bool IsHeadSizeChecked(int index) override;
+    bool AskForPort(const std::vector<std::string>& ports, std::string& port) override;
+    void OpenProgressWindow() override;
+    void SetInstallProgress(int position) override;
+    int GetInstallProgress() override;
+    void DestroyProgressWindow() override;
+    [[noreturn]] void EndProcess(int exitCode) override;
+
+private:
+    CWnd& m_mainDialog;
+};

@@ -1,0 +1,54 @@
+#include "toolkit/MessageLoop.h"
+
+#include "toolkit/Dialog.h"
+
+namespace {
+
+// Handles every message already queued. False when WM_QUIT came (posted again) or `done` became true.
+bool DrainQueue(const bool* done, bool* quit) {
+    MSG message;
+    while ((done == nullptr || !*done) && ::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            ::PostQuitMessage(static_cast<int>(message.wParam));
+            *quit = true;
+            return false;
+        }
+        if (!PreTranslateDialogMessage(message)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageA(&message);
+        }
+    }
+    return done == nullptr || !*done;
+}
+
+} // namespace
+
+LoopEnd RunMessageLoop(const LoopUntil& until) {
+    const DWORD started = ::GetTickCount();
+    for (;;) {
+        // Messages first: MsgWaitForMultipleObjects wakes only for messages that arrive after the last look
+        // at the queue, so whatever is queued now is handled before waiting.
+        bool quit = false;
+        if (!DrainQueue(until.done, &quit))
+            return quit ? LoopEnd::Quit : LoopEnd::Done;
+
+        DWORD remaining = INFINITE;
+        if (until.timeoutMs != INFINITE) {
+            const DWORD elapsed = ::GetTickCount() - started; // unsigned: right across the counter's wrap
+            if (elapsed >= until.timeoutMs)
+                return LoopEnd::TimedOut;
+            remaining = until.timeoutMs - elapsed;
+        }
+        const DWORD handleCount = until.handle != nullptr ? 1 : 0;
+        const HANDLE handles[1] = {until.handle};
+        const DWORD woke = ::MsgWaitForMultipleObjects(handleCount, handleCount != 0 ? handles : nullptr,
+                                                       FALSE, remaining, QS_ALLINPUT);
+        if (handleCount != 0 && woke == WAIT_OBJECT_0)
+            return LoopEnd::Signalled;
+        if (woke == WAIT_OBJECT_0 + handleCount)
+            continue; // a message arrived
+        if (woke == WAIT_TIMEOUT)
+            continue; // the time check above ends the loop
+        return LoopEnd::Failed;
+    }
+}
