@@ -24,6 +24,7 @@ TEST_F(InstallSequence, QuickBatchRunsEveryStepInOrder) {
     EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
     EXPECT_EQ(transcript.lines,
               (Lines{
+                  "take guard",
                   "radio 0",
                   "radio 1",
                   "radio 2",
@@ -32,6 +33,8 @@ TEST_F(InstallSequence, QuickBatchRunsEveryStepInOrder) {
                   "exists? C:\\Windows\\system32\\spool\\drivers\\W32X86\\3\\Brovalin72mm.gpd",
                   "exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd",
                   "exists? C:\\Windows\\system32\\spool\\drivers\\IA64\\3\\Brovalin72mm.gpd",
+                  // The ports are listed while the main window still shows: without them the run stops here.
+                  "ports?",
                   "hide main",
                   "port dialog",
                   "port ok USB002",
@@ -39,28 +42,48 @@ TEST_F(InstallSequence, QuickBatchRunsEveryStepInOrder) {
                   "progress 10",
                   "temp folder?",
                   "mkdir C:\\Temp\\Brovalin",
+                  "protect C:\\Temp\\Brovalin",
                   "open read Brovalin\\install.bat",
-                  "open write C:\\Temp\\Brovalin\\install.bat",
+                  "remove C:\\Temp\\Brovalin\\install.bat",
+                  "create C:\\Temp\\Brovalin\\install.bat",
                   "open read Brovalin\\Brovalin.gpd",
-                  "open write C:\\Temp\\Brovalin\\Brovalin72mm.gpd",
+                  "remove C:\\Temp\\Brovalin\\Brovalin72mm.gpd",
+                  "create C:\\Temp\\Brovalin\\Brovalin72mm.gpd",
                   "open read Brovalin\\Brovalin.ini",
-                  "open write C:\\Temp\\Brovalin\\Brovalin72mm.ini",
+                  "remove C:\\Temp\\Brovalin\\Brovalin72mm.ini",
+                  "create C:\\Temp\\Brovalin\\Brovalin72mm.ini",
                   "open read Brovalin\\Brovalin.inf",
-                  "open write C:\\Temp\\Brovalin\\Brovalin72mm.inf",
+                  "remove C:\\Temp\\Brovalin\\Brovalin72mm.inf",
+                  "create C:\\Temp\\Brovalin\\Brovalin72mm.inf",
                   "version?",
                   "temp folder?",
                   "mkdir C:\\Temp\\\\Brovalin\\AMD64",
+                  "protect C:\\Temp\\\\Brovalin\\AMD64",
+                  "remove C:\\Temp\\\\Brovalin\\AMD64\\Brovalin72mm.dll",
                   "copy Brovalin\\win7\\AMD64\\Brovalin.dll -> C:\\Temp\\\\Brovalin\\AMD64\\Brovalin72mm.dll",
+                  "remove C:\\Temp\\\\Brovalin\\AMD64\\kovrel72mm.dll",
                   "copy Brovalin\\win7\\AMD64\\kovrel.dll -> C:\\Temp\\\\Brovalin\\AMD64\\kovrel72mm.dll",
+                  "remove C:\\Temp\\\\Brovalin\\AMD64\\pelvanto72mm.dll",
                   "copy Brovalin\\win7\\AMD64\\pelvanto.dll -> C:\\Temp\\\\Brovalin\\AMD64\\pelvanto72mm.dll",
+                  "release C:\\Temp\\\\Brovalin\\AMD64",
                   "mkdir C:\\Temp\\\\Brovalin\\IA64",
+                  "protect C:\\Temp\\\\Brovalin\\IA64",
+                  "remove C:\\Temp\\\\Brovalin\\IA64\\Brovalin72mm.dll",
                   "copy Brovalin\\win7\\IA64\\Brovalin.dll -> C:\\Temp\\\\Brovalin\\IA64\\Brovalin72mm.dll",
+                  "remove C:\\Temp\\\\Brovalin\\IA64\\kovrel72mm.dll",
                   "copy Brovalin\\win7\\IA64\\kovrel.dll -> C:\\Temp\\\\Brovalin\\IA64\\kovrel72mm.dll",
+                  "remove C:\\Temp\\\\Brovalin\\IA64\\pelvanto72mm.dll",
                   "copy Brovalin\\win7\\IA64\\pelvanto.dll -> C:\\Temp\\\\Brovalin\\IA64\\pelvanto72mm.dll",
+                  "release C:\\Temp\\\\Brovalin\\IA64",
                   "mkdir C:\\Temp\\\\Brovalin\\X86",
+                  "protect C:\\Temp\\\\Brovalin\\X86",
+                  "remove C:\\Temp\\\\Brovalin\\X86\\Brovalin72mm.dll",
                   "copy Brovalin\\win7\\X86\\Brovalin.dll -> C:\\Temp\\\\Brovalin\\X86\\Brovalin72mm.dll",
+                  "remove C:\\Temp\\\\Brovalin\\X86\\kovrel72mm.dll",
                   "copy Brovalin\\win7\\X86\\kovrel.dll -> C:\\Temp\\\\Brovalin\\X86\\kovrel72mm.dll",
+                  "remove C:\\Temp\\\\Brovalin\\X86\\pelvanto72mm.dll",
                   "copy Brovalin\\win7\\X86\\pelvanto.dll -> C:\\Temp\\\\Brovalin\\X86\\pelvanto72mm.dll",
+                  "release C:\\Temp\\\\Brovalin\\X86",
                   "progress 20",
                   // The shell gets the batch under its launch path, with the doubled separator.
                   "open read C:\\Temp\\\\Brovalin\\install.bat",
@@ -69,12 +92,15 @@ TEST_F(InstallSequence, QuickBatchRunsEveryStepInOrder) {
                   "progress 40",
                   "wait",
                   "progress 100",
-              }));
+                  "release C:\\Temp\\Brovalin",
+                  "release guard",
+                 }));
     EXPECT_FALSE(ui.mainWindowVisible);
     EXPECT_TRUE(ui.progressWindowOpen);
     EXPECT_STREQ(g_szPortName, "USB002");
     // A first install leaves the redirection as the system set it.
     EXPECT_FALSE(system.redirectionOff);
+    EXPECT_FALSE(system.guardHeld);
 }
 
 TEST_F(InstallSequence, StagedFilesCarryWidthDotsAndPortAndModulesCarryTheWidth) {
@@ -101,7 +127,8 @@ TEST_F(InstallSequence, StagedFilesCarryWidthDotsAndPortAndModulesCarryTheWidth)
 TEST_F(InstallSequence, NoSelectionOnlySaysSo) {
     EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
     EXPECT_EQ(transcript.lines,
-              (Lines{"radio 0", "radio 1", "radio 2", "radio 3", "radio 4", "radio 5", kSelectMessage}));
+              (Lines{"take guard", "radio 0", "radio 1", "radio 2", "radio 3", "radio 4", "radio 5", kSelectMessage,
+                     "release guard"}));
     EXPECT_TRUE(ui.mainWindowVisible);
 }
 
@@ -149,9 +176,14 @@ TEST_F(InstallSequence, ReinstallUninstallsThenInstallsAfresh) {
     EXPECT_LT(IndexOf("progress 100"), IndexOf("destroy progress"));
     EXPECT_LT(IndexOf("destroy progress"), IndexOf("port dialog"));
     EXPECT_EQ(transcript.Only("open progress").size(), 2u);
-    // The uninstall switched the redirection off, and nothing switches it back for the install's batch.
-    EXPECT_LT(IndexOf("redirection off"), IndexOf("start shell C:\\Temp\\\\Brovalin\\install.bat"));
-    EXPECT_TRUE(system.redirectionOff);
+    // The redirection is off for the uninstall batch's start only: the install's batch starts as the system
+    // set it, as it does in a first install.
+    EXPECT_LT(IndexOf("redirection off"), IndexOf("start process C:\\Temp\\Brovalin\\uninstall.bat"));
+    EXPECT_LT(IndexOf("start process C:\\Temp\\Brovalin\\uninstall.bat"), IndexOf("redirection restored"));
+    EXPECT_LT(IndexOf("redirection restored"), IndexOf("start shell C:\\Temp\\\\Brovalin\\install.bat"));
+    EXPECT_FALSE(system.redirectionOff);
+    // One guard for the whole Install, the uninstall inside it included.
+    EXPECT_EQ(transcript.Only("take guard").size(), 1u);
     EXPECT_TRUE(ui.progressWindowOpen);
 }
 
@@ -175,7 +207,8 @@ TEST_F(InstallSequence, CancelledPortDialogBringsTheMainWindowBack) {
     ui.checkedHeadSize = 3;
     ui.portAnswers.push_back(std::nullopt);
     EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
-    EXPECT_EQ(LinesFrom("hide main"), (Lines{"hide main", "port dialog", "port cancel", "restore main"}));
+    EXPECT_EQ(LinesFrom("hide main"),
+              (Lines{"hide main", "port dialog", "port cancel", "restore main", "release guard"}));
     EXPECT_TRUE(ui.mainWindowVisible);
     EXPECT_FALSE(ui.progressWindowOpen);
     EXPECT_STREQ(g_szPortName, "USB001");
@@ -185,7 +218,8 @@ TEST_F(InstallSequence, CancelledPortDialogBringsTheMainWindowBack) {
 TEST_F(InstallSequence, EmptyPortReturnsSilentlyAndLaterExpansionsWriteNoPort) {
     Select(3, "");
     EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
-    EXPECT_EQ(LinesFrom("hide main"), (Lines{"hide main", "port dialog", "port ok ", "restore main"}));
+    EXPECT_EQ(LinesFrom("hide main"),
+              (Lines{"hide main", "port dialog", "port ok ", "restore main", "release guard"}));
     EXPECT_STREQ(g_szPortName, "");
     EXPECT_FALSE(system.FolderExists("C:\\Temp\\Brovalin"));
 
@@ -201,7 +235,7 @@ TEST_F(InstallSequence, PortTooLongForItsBufferIsNeverCutShort) {
     EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
     // Treated like no port at all: a shortened port would be written into the batch unseen.
     EXPECT_STREQ(g_szPortName, "");
-    EXPECT_EQ(transcript.lines.back(), "restore main");
+    EXPECT_EQ(LinesFrom("restore main"), (Lines{"restore main", "release guard"}));
     EXPECT_FALSE(ui.progressWindowOpen);
 
     // The longest port that fits is kept whole.
@@ -233,9 +267,8 @@ TEST_P(InstallBatchDuration, BarClimbsByFivePerSecondUpToNinety) {
 
     EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
     EXPECT_EQ(transcript.Positions(), duration.positions);
-    // One slice per second and a last one that sees the end; messages are pumped after every second.
+    // One slice per second and a last one that sees the end; the slices themselves handle the messages.
     EXPECT_EQ(transcript.Only("wait").size(), static_cast<size_t>(duration.secondsRunning + 1));
-    EXPECT_EQ(transcript.Only("pump").size(), static_cast<size_t>(duration.secondsRunning));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -246,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "AMinute", 60, {10, 20, 30, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 100}}),
     [](const ::testing::TestParamInfo<BatchDuration>& row) { return std::string(row.param.name); });
 
-TEST_F(InstallSequence, EachSecondStepsTheBarThenPumps) {
+TEST_F(InstallSequence, EachSecondStepsTheBar) {
     Select(3);
     FakeBatch batch;
     batch.secondsRunning = 11;
@@ -254,9 +287,9 @@ TEST_F(InstallSequence, EachSecondStepsTheBarThenPumps) {
     ASSERT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
     Lines expected = {"progress 40"};
     for (int position = 45; position <= 90; position += 5)
-        expected.insert(expected.end(), {"wait", "progress " + std::to_string(position), "pump"});
-    // At 90 the bar holds; the messages are still pumped.
-    expected.insert(expected.end(), {"wait", "pump", "wait", "progress 100"});
+        expected.insert(expected.end(), {"wait", "progress " + std::to_string(position)});
+    // At 90 the bar holds.
+    expected.insert(expected.end(), {"wait", "wait", "progress 100", "release C:\\Temp\\Brovalin", "release guard"});
     EXPECT_EQ(LinesFrom("progress 40"), expected);
 }
 
@@ -267,7 +300,8 @@ TEST_F(InstallSequence, FailingBatchStillEndsCompleted) {
     batch.noProcessHandle = true;
     system.batches.push_back(batch);
     EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
-    EXPECT_EQ(LinesFrom("progress 40"), (Lines{"progress 40", "wait", "progress 100"}));
+    EXPECT_EQ(LinesFrom("progress 40"),
+              (Lines{"progress 40", "wait", "progress 100", "release C:\\Temp\\Brovalin", "release guard"}));
 }
 
 TEST_F(InstallSequence, MissingInstallTemplateEndsBeforeAnythingIsStaged) {
@@ -275,7 +309,7 @@ TEST_F(InstallSequence, MissingInstallTemplateEndsBeforeAnythingIsStaged) {
     Select(3);
     EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
     EXPECT_EQ(LinesFrom("mkdir C:\\Temp\\Brovalin"),
-              (Lines{"mkdir C:\\Temp\\Brovalin", "open read Brovalin\\install.bat",
+              (Lines{"mkdir C:\\Temp\\Brovalin", "protect C:\\Temp\\Brovalin", "open read Brovalin\\install.bat",
                      "message Unable to open file", "exit 1"}));
     EXPECT_TRUE(system.FilesUnder("C:\\Temp\\Brovalin").empty());
     EXPECT_EQ(transcript.Positions(), (Positions{10}));
@@ -288,7 +322,8 @@ TEST_F(InstallSequence, MissingTempFolderIsReportedThenTheFirstFileCannotBeCreat
     EXPECT_EQ(LinesFrom("mkdir C:\\Gone\\Brovalin"),
               (Lines{"mkdir C:\\Gone\\Brovalin",
                      "message Cannot create temporary folder in the TEMP path for installation",
-                     "open read Brovalin\\install.bat", "open write C:\\Gone\\Brovalin\\install.bat",
+                     "protect C:\\Gone\\Brovalin", "open read Brovalin\\install.bat",
+                     "remove C:\\Gone\\Brovalin\\install.bat", "create C:\\Gone\\Brovalin\\install.bat",
                      "message Unable to create file", "exit 1"}));
 }
 

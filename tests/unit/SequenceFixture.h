@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -28,6 +30,17 @@ protected:
     FakeSystem system{transcript};
     FakeUi ui{transcript};
     DriverSequences dlg{system, ui};
+
+    void TearDown() override {
+        if (std::getenv("DUMP_TRANSCRIPT") == nullptr)
+            return;
+        for (const std::string& line : transcript.lines) {
+            std::string quoted;
+            for (char c : line)
+                quoted += c == '\\' ? std::string("\\\\") : c == '\n' ? std::string("\\n") : std::string(1, c);
+            std::printf("\"%s\",\n", quoted.c_str());
+        }
+    }
 
     void SetUp() override {
         // The port is the run's own state; every test starts a fresh run.
@@ -53,6 +66,7 @@ protected:
 
     // Runs one action of the main dialog; the exit code when it ended the program, nullopt when it returned.
     std::optional<int> Run(void (DriverSequences::*action)()) {
+        transcript.processEnded = false;
         try {
             (dlg.*action)();
         } catch (const ProcessEnded& ended) {

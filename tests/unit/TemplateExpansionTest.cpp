@@ -299,6 +299,7 @@ TEST_F(ExpansionTest, DestinationThatCannotBeCreatedEndsTheProcess) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         transcript.lines.clear();
+        transcript.processEnded = false;
         if (c.readOnly) {
             system.AddFile(c.destination, "kept");
             system.SetReadOnly(c.destination);

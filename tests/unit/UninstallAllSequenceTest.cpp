@@ -39,18 +39,22 @@ TEST_F(UninstallAllSequence, QuickBatchesGiveEvenStepsToTheEnd) {
 
 TEST_F(UninstallAllSequence, PassOneInOrder) {
     EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), std::nullopt);
-    EXPECT_EQ(LinesFrom("progress 15", 13), (Lines{
+    EXPECT_EQ(LinesFrom("progress 15", 17), (Lines{
                                                 "progress 15",
                                                 "temp folder?",
                                                 "mkdir C:\\Temp\\Brovalin",
+                                                "protect C:\\Temp\\Brovalin",
                                                 "progress 20",
                                                 "open read Brovalin\\uninstall.bat",
-                                                "open write C:\\Temp\\Brovalin\\uninstall.bat",
+                                                "remove C:\\Temp\\Brovalin\\uninstall.bat",
+                                                "create C:\\Temp\\Brovalin\\uninstall.bat",
                                                 "open read C:\\Temp\\Brovalin\\uninstall.bat",
                                                 "progress 25",
                                                 "redirection off",
                                                 "start process C:\\Temp\\Brovalin\\uninstall.bat",
+                                                "redirection restored",
                                                 "wait",
+                                                "release C:\\Temp\\Brovalin",
                                                 "progress 30",
                                                 "temp folder?",
                                             }));
@@ -78,7 +82,8 @@ TEST_F(UninstallAllSequence, MinuteLongFirstBatchClimbsFromSixAboveAndStepsBack)
     ASSERT_GE(positions.size(), 9u);
     EXPECT_EQ(Positions(positions.begin(), positions.begin() + 9),
               (Positions{0, 5, 10, 16, 17, 18, 19, 20, 15}));
-    EXPECT_EQ(transcript.Only("pump").size(), 60u);
+    // One slice per second of the long batch, one for each of the other five.
+    EXPECT_EQ(transcript.Only("wait").size(), 61u + 5u);
 }
 
 TEST_F(UninstallAllSequence, LastBatchRunningStepsBackToNinetyBeforeThePurge) {
@@ -108,8 +113,9 @@ TEST_F(UninstallAllSequence, StagedBatchMissingInPassFourEndsTheProgramWithoutAP
     EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), 1);
     EXPECT_EQ(transcript.Only("start process ").size(), 4u);
     EXPECT_EQ(LinesFrom("progress 60"),
-              (Lines{"progress 60", "temp folder?", "mkdir C:\\Temp\\Brovalin", "progress 65",
-                     "open read Brovalin\\uninstall.bat", "open write C:\\Temp\\Brovalin\\uninstall.bat",
+              (Lines{"progress 60", "temp folder?", "mkdir C:\\Temp\\Brovalin", "protect C:\\Temp\\Brovalin",
+                     "progress 65", "open read Brovalin\\uninstall.bat", "remove C:\\Temp\\Brovalin\\uninstall.bat",
+                     "create C:\\Temp\\Brovalin\\uninstall.bat",
                      "open read C:\\Temp\\Brovalin\\uninstall.bat",
                      "message Could not find uninstall.bat. Please contact vendor", "exit 1"}));
     EXPECT_TRUE(transcript.Only("inf ").empty());

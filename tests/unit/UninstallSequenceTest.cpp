@@ -22,6 +22,7 @@ TEST_F(UninstallSequence, QuickBatchRunsEveryStepInOrder) {
     EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
     EXPECT_EQ(transcript.lines,
               (Lines{
+                  "take guard",
                   "radio 0",
                   "radio 1",
                   "radio 2",
@@ -33,13 +34,16 @@ TEST_F(UninstallSequence, QuickBatchRunsEveryStepInOrder) {
                   "progress 10",
                   "temp folder?",
                   "mkdir C:\\Temp\\Brovalin",
+                  "protect C:\\Temp\\Brovalin",
                   "progress 20",
                   "open read Brovalin\\uninstall.bat",
-                  "open write C:\\Temp\\Brovalin\\uninstall.bat",
+                  "remove C:\\Temp\\Brovalin\\uninstall.bat",
+                  "create C:\\Temp\\Brovalin\\uninstall.bat",
                   "open read C:\\Temp\\Brovalin\\uninstall.bat",
                   "progress 30",
                   "redirection off",
                   "start process C:\\Temp\\Brovalin\\uninstall.bat",
+                  "redirection restored",
                   "wait",
                   "inf list 0",
                   "inf list 65536",
@@ -48,6 +52,8 @@ TEST_F(UninstallSequence, QuickBatchRunsEveryStepInOrder) {
                   "inf uninstall oem7.inf",
                   "inf close oem7.inf",
                   "progress 100",
+                  "release C:\\Temp\\Brovalin",
+                  "release guard",
               }));
     EXPECT_EQ(system.Content(kStagedBatch), "uninstall 72 576 on [USB001]\r\n");
     EXPECT_FALSE(ui.mainWindowVisible);
@@ -76,7 +82,6 @@ TEST_P(UninstallBatchDuration, BarClimbsByTenPerSecondUpToNinety) {
     EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
     EXPECT_EQ(transcript.Positions(), duration.positions);
     EXPECT_EQ(transcript.Only("wait").size(), static_cast<size_t>(duration.secondsRunning + 1));
-    EXPECT_EQ(transcript.Only("pump").size(), static_cast<size_t>(duration.secondsRunning));
     // The purge runs once the batch has ended, before the bar completes.
     EXPECT_LT(IndexOf("inf uninstall oem7.inf"), IndexOf("progress 100"));
 }
@@ -97,10 +102,11 @@ TEST_F(UninstallSequence, BatchThatCannotStartIsReportedAndThePurgeStillRuns) {
         LinesFrom("progress 30"),
         (Lines{
             "progress 30", "redirection off", "start process C:\\Temp\\Brovalin\\uninstall.bat",
-            "start failed",
+            "start failed", "redirection restored",
             "message Unable to remove driver using PNPUTIL. A copy of driver will remain in driver storage",
             "inf list 0", "inf list 65536", "inf open oem7.inf", "inf read oem7.inf Version provider",
-            "inf uninstall oem7.inf", "inf close oem7.inf", "progress 100"}));
+            "inf uninstall oem7.inf", "inf close oem7.inf", "progress 100", "release C:\\Temp\\Brovalin",
+            "release guard"}));
     EXPECT_EQ(transcript.Positions(), (Positions{10, 20, 30, 100}));
 }
 
@@ -112,8 +118,8 @@ TEST_F(UninstallSequence, StagedBatchThatCannotBeOpenedEndsTheProgramWithoutAPur
     EXPECT_EQ(Run(&DriverSequences::OnUninstall), 1);
     EXPECT_EQ(
         LinesFrom("progress 20"),
-        (Lines{"progress 20", "open read Brovalin\\uninstall.bat",
-               "open write C:\\Temp\\Brovalin\\uninstall.bat", "open read C:\\Temp\\Brovalin\\uninstall.bat",
+        (Lines{"progress 20", "open read Brovalin\\uninstall.bat", "remove C:\\Temp\\Brovalin\\uninstall.bat",
+               "create C:\\Temp\\Brovalin\\uninstall.bat", "open read C:\\Temp\\Brovalin\\uninstall.bat",
                "message Could not find uninstall.bat. Please contact vendor", "exit 1"}));
     EXPECT_EQ(system.infs.size(), 1u);
 }
@@ -131,8 +137,9 @@ TEST_F(UninstallSequence, MissingTempFolderIsReportedThenTheBatchCannotBeCreated
     EXPECT_EQ(
         LinesFrom("mkdir C:\\Gone\\Brovalin"),
         (Lines{"mkdir C:\\Gone\\Brovalin",
-               "message Cannot create temporary folder in the TEMP path for installation", "progress 20",
-               "open read Brovalin\\uninstall.bat", "open write C:\\Gone\\Brovalin\\uninstall.bat",
+               "message Cannot create temporary folder in the TEMP path for installation",
+               "protect C:\\Gone\\Brovalin", "progress 20", "open read Brovalin\\uninstall.bat",
+               "remove C:\\Gone\\Brovalin\\uninstall.bat", "create C:\\Gone\\Brovalin\\uninstall.bat",
                "message Unable to create file", "exit 1"}));
 }
 
@@ -141,7 +148,8 @@ TEST_F(UninstallSequence, DriverNotInstalledSaysSoAndOpensNothing) {
     EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
     EXPECT_EQ(transcript.Only("message "),
               (Lines{"message The driver for this printhead size is not installed"}));
-    EXPECT_EQ(transcript.lines.back(), "message The driver for this printhead size is not installed");
+    EXPECT_EQ(LinesFrom("message The driver for this printhead size is not installed"),
+              (Lines{"message The driver for this printhead size is not installed", "release guard"}));
     EXPECT_TRUE(ui.mainWindowVisible);
     EXPECT_FALSE(ui.progressWindowOpen);
     EXPECT_TRUE(transcript.Only("temp folder?").empty());
@@ -150,17 +158,21 @@ TEST_F(UninstallSequence, DriverNotInstalledSaysSoAndOpensNothing) {
 TEST_F(UninstallSequence, NoSelectionOnlySaysSo) {
     ui.checkedHeadSize.reset();
     EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
-    EXPECT_EQ(transcript.lines, (Lines{"radio 0", "radio 1", "radio 2", "radio 3", "radio 4", "radio 5",
-                                       "message Please select a printer from the list"}));
+    EXPECT_EQ(transcript.lines,
+              (Lines{"take guard", "radio 0", "radio 1", "radio 2", "radio 3", "radio 4", "radio 5",
+                     "message Please select a printer from the list", "release guard"}));
 }
 
-TEST_F(UninstallSequence, RedirectionIsOffWhenTheBatchStarts) {
+TEST_F(UninstallSequence, RedirectionIsOffWhenTheBatchStartsAndBackOnAfterwards) {
     bool offAtStart = false;
     FakeBatch batch;
     batch.onStart = [&] { offAtStart = system.redirectionOff; };
     system.batches.push_back(batch);
     EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
     EXPECT_TRUE(offAtStart);
+    // The purge, and anything after the run, sees the redirection as the system set it.
+    EXPECT_LT(IndexOf("redirection restored"), IndexOf("inf list 0"));
+    EXPECT_FALSE(system.redirectionOff);
 }
 
 TEST_F(UninstallSequence, PurgeAlsoRemovesTheMakersInfsOfOtherWidths) {

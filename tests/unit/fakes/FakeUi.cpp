@@ -88,5 +88,6 @@ void FakeUi::DestroyProgressWindow() {
 
 void FakeUi::EndProcess(int exitCode) {
     m_transcript.Add("exit " + std::to_string(exitCode));
+    m_transcript.processEnded = true;
     throw ProcessEnded{exitCode};
 }
