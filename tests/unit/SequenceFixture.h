@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -30,17 +28,6 @@ protected:
     FakeSystem system{transcript};
     FakeUi ui{transcript};
     DriverSequences dlg{system, ui};
-
-    void TearDown() override {
-        if (std::getenv("DUMP_TRANSCRIPT") == nullptr)
-            return;
-        for (const std::string& line : transcript.lines) {
-            std::string quoted;
-            for (char c : line)
-                quoted += c == '\\' ? std::string("\\\\") : c == '\n' ? std::string("\\n") : std::string(1, c);
-            std::printf("\"%s\",\n", quoted.c_str());
-        }
-    }
 
     void SetUp() override {
         // The port is the run's own state; every test starts a fresh run.
