@@ -8,16 +8,12 @@
 
 #include <cstdlib>
 
-namespace {
-
-const CommandBinding<CBrovalinPrintInstallerDlg> kCommandBindings[] = {
+const CommandBinding<CBrovalinPrintInstallerDlg> CBrovalinPrintInstallerDlg::kCommandBindings[4] = {
     {IDCANCEL, &CBrovalinPrintInstallerDlg::OnExit},
     {IDC_BUTTON_INSTALL, &CBrovalinPrintInstallerDlg::OnInstall},
     {IDC_BUTTON_UNINSTALL, &CBrovalinPrintInstallerDlg::OnUninstall},
     {IDC_BUTTON_UNINSTALL_ALL, &CBrovalinPrintInstallerDlg::OnUninstallAll},
 };
-
-} // namespace
 
 CBrovalinPrintInstallerDlg::CBrovalinPrintInstallerDlg(SystemServices& system)
     : CDialog(IDD_BROVALINPRINTINSTALLER_DIALOG), m_hIcon(theApp.LoadIcon(IDR_MAINFRAME)), m_ui(*this),

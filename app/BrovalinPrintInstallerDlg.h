@@ -29,6 +29,8 @@ private:
     // WM_CLOSE reach it as IDCANCEL, which would end the run half-way once the action returns.
     void RunSequence(void (DriverSequences::*action)());
 
+    static const CommandBinding<CBrovalinPrintInstallerDlg> kCommandBindings[4];
+
     CMainWindowUi m_ui;
     DriverSequences m_sequences;
     bool m_bSequenceRunning = false;
