@@ -9,3 +9,6 @@ constexpr int kExitActionFailed = 1603;
 constexpr int kExitInstallInProgress = 1618;
 constexpr int kExitLogNotWritable = 1622;
 constexpr int kExitInvalidCommandLine = 1639;
+
+// What an exit code means, for the log's last line: "success", "the action failed", ...
+const char* ExitCodeMeaning(int unattendedExitCode);
