@@ -17,8 +17,10 @@ rem A 32-bit command processor sees "Program Files (x86)"; the detection script 
 set "KEEP=%ProgramFiles%\Brovalin Printer Installer"
 if defined ProgramW6432 set "KEEP=%ProgramW6432%\Brovalin Printer Installer"
 
-if not exist "%KEEP%\" md "%KEEP%" || exit /b 1603
-copy /y "%~dp0BrovalinPrintInstaller.exe" "%KEEP%\" >nul || exit /b 1603
+rem "if errorlevel" rather than "||": the same test works in every command processor.
+if not exist "%KEEP%\" md "%KEEP%"
+copy /y "%~dp0BrovalinPrintInstaller.exe" "%KEEP%\" >nul
+if errorlevel 1 exit /b 1603
 
 rem The installer looks for the driver package in the current folder first, then beside itself.
 cd /d "%~dp0"

@@ -29,8 +29,9 @@ if not "%STATUS%"=="1" exit /b %STATUS%
 
 rem The installer looks for the driver package in the current folder first, then beside itself: start it
 rem from the share so that both are the share (pushd gives a UNC path a temporary drive letter).
-pushd "%SHARE%" || exit /b 1603
-BrovalinPrintInstaller.exe /install %WIDTH% /port "%PORT%" /quiet /log "%LOG%"
+pushd "%SHARE%"
+if errorlevel 1 exit /b 1603
+"%SHARE%\BrovalinPrintInstaller.exe" /install %WIDTH% /port "%PORT%" /quiet /log "%LOG%"
 set "RESULT=%ERRORLEVEL%"
 popd
 exit /b %RESULT%
