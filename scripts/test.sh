@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test tier: the native unit tests (ASan + UBSan), a short fuzz run of the expansion, the checks of
-# the shipped 32-bit program, and the end-to-end tests of the real program under Wine and Xvfb.
+# the shipped 32-bit program, the signing of a release with a throwaway certificate, and the end-to-end tests
+# of the real program under Wine and Xvfb.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -27,6 +28,7 @@ if [ -x scripts/fuzz.sh ]; then
     run_tier "fuzzing (short run)" scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
 fi
 run_tier "shipped program checks" tests/product/check-product.sh build/win32/BrovalinPrintInstaller.exe
+run_tier "release signing" tests/release/check-signing.sh
 if [ -x tests/e2e/run-e2e.sh ]; then
     run_tier "end-to-end tests under Wine" tests/e2e/run-e2e.sh build/win64
 fi

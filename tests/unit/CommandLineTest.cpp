@@ -1,0 +1,275 @@
+// The unattended command line: splitting a Windows command line into arguments, and reading the switches.
+#include "unattended/CommandLineSplit.h"
+#include "unattended/UnattendedRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+std::string Show(const Arguments& arguments) {
+    std::string shown;
+    for (const std::string& argument : arguments)
+        shown += "[" + argument + "]";
+    return shown;
+}
+
+// --- Splitting
+
+struct SplitCase {
+    const char* line;
+    Arguments expected;
+};
+
+TEST(SplitCommandLine, FollowsTheRulesOfCommandLineToArgvW) {
+    const SplitCase cases[] = {
+        {"", {}},
+        {"   \t ", {}},
+        {"/install 72", {"/install", "72"}},
+        {"  /install \t 72  ", {"/install", "72"}},
+        {"/log \"C:\\My logs\\a.log\" /quiet", {"/log", "C:\\My logs\\a.log", "/quiet"}},
+        {"/log C:\\My\" \"logs\\a.log", {"/log", "C:\\My logs\\a.log"}},
+        {"\"\"", {""}},
+        {"a \"\" b", {"a", "", "b"}},
+        {"\"\"\"\"", {"\""}},            // opens, then "" inside: a literal quote that closes
+        {"\"a\"\"b\"", {"a\"b"}},        // "" inside quotes: a literal quote, and the part ends
+        {"\"a\"\"b c\"", {"a\"b", "c"}}, // ... so the blank after b separates again
+        {"\"\"\"a b\"", {"\"a", "b"}},   // a run of three outside quotes: one literal quote, still outside
+        {"\"a b", {"a b"}},              // an unclosed quote runs to the end
+        {"C:\\logs\\ next", {"C:\\logs\\", "next"}},
+        {"a\\\\b", {"a\\\\b"}},
+        {"a\\\"b", {"a\"b"}},
+        {"a\\\\\"b c\"", {"a\\b c"}},
+        {"a\\\\\\\"b", {"a\\\"b"}},
+        {"\\\\\\\\\"x y\"", {"\\\\x y"}},
+        // A trailing backslash inside quotes escapes the closing quote: the rest of the line joins the value.
+        {"/log \"C:\\logs\\\" /quiet", {"/log", "C:\\logs\" /quiet"}},
+        {"/log \"C:\\logs\\\\\" /quiet", {"/log", "C:\\logs\\", "/quiet"}},
+        {"tab\tseparated\targs", {"tab", "separated", "args"}},
+        {"\"tab\tinside\"", {"tab\tinside"}},
+        {"line\nbreak", {"line\nbreak"}}, // only space and tab separate
+        {"\xC3\xA9t\xC3\xA9 \"\xC4\xD6 \xDC\"", {"\xC3\xA9t\xC3\xA9", "\xC4\xD6 \xDC"}},
+    };
+    for (const SplitCase& test : cases)
+        EXPECT_EQ(Show(SplitCommandLine(test.line, false)), Show(test.expected)) << test.line;
+}
+
+TEST(SplitCommandLine, TheProgramNameFollowsItsOwnRule) {
+    const SplitCase cases[] = {
+        {"BrovalinPrintInstaller.exe /install 72", {"/install", "72"}},
+        {"\"C:\\Program Files\\Brovalin\\BrovalinPrintInstaller.exe\" /install 72", {"/install", "72"}},
+        // Backslashes mean nothing in the name: its quote still closes it.
+        {"\"C:\\Tools\\\" /status 54", {"/status", "54"}},
+        {"\"C:\\a b\\x.exe\"/status 54", {"/status", "54"}},
+        {"\"C:\\unclosed name /status 54", {}},
+        {"x.exe", {}},
+        {"\"\"", {}},
+        {" /quiet", {"/quiet"}}, // a line starting with a blank has an empty program name
+        {"", {}},
+    };
+    for (const SplitCase& test : cases)
+        EXPECT_EQ(Show(SplitCommandLine(test.line, true)), Show(test.expected)) << test.line;
+    EXPECT_TRUE(SplitCommandLine(nullptr, true).empty());
+}
+
+// Shift-JIS lead bytes; the second byte of such a character may be 0x5C, a backslash in ASCII.
+bool IsShiftJisLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || byte >= 0xE0;
+}
+
+TEST(SplitCommandLine, ADoubleByteCharacterEndingIn5CDoesNotEscapeTheQuote) {
+    // "C:\<U+8868>" in Shift-JIS: 0x95 0x5C is one character.
+    const char line[] = "/log \"C:\\\x95\\\" /quiet";
+    EXPECT_EQ(Show(SplitCommandLine(line, false, IsShiftJisLeadByte)),
+              Show({"/log", "C:\\\x95\\", "/quiet"}));
+    // Without the code page's lead bytes the same bytes read as an escaped quote.
+    EXPECT_EQ(Show(SplitCommandLine(line, false)), Show({"/log", "C:\\\x95\" /quiet"}));
+    // A lead byte as the very last byte is kept and does not read past the end.
+    EXPECT_EQ(Show(SplitCommandLine("a\x95", false, IsShiftJisLeadByte)), Show({"a\x95"}));
+}
+
+// --- Reading the switches
+
+struct ValidCase {
+    Arguments arguments;
+    UnattendedAction action;
+    int headSize;
+    const char* port;
+    UnattendedUi ui;
+    const char* logPath;
+};
+
+constexpr auto kPassive = UnattendedUi::Passive;
+constexpr auto kQuiet = UnattendedUi::Quiet;
+
+TEST(ParseCommandLine, AcceptedCommandLines) {
+    const ValidCase cases[] = {
+        {{}, UnattendedAction::None, -1, "USB001", kPassive, ""},
+        {{"shortcut-word", "C:\\x", ""}, UnattendedAction::None, -1, "USB001", kPassive, ""},
+        {{"/install", "48"}, UnattendedAction::Install, 0, "USB001", kPassive, ""},
+        {{"/install", "54"}, UnattendedAction::Install, 1, "USB001", kPassive, ""},
+        {{"/install", "56"}, UnattendedAction::Install, 2, "USB001", kPassive, ""},
+        {{"/install", "72"}, UnattendedAction::Install, 3, "USB001", kPassive, ""},
+        {{"/install", "80"}, UnattendedAction::Install, 4, "USB001", kPassive, ""},
+        {{"/install", "104"}, UnattendedAction::Install, 5, "USB001", kPassive, ""},
+        {{"-INSTALL", "72", "-Port", "LPT1:", "/QUIET"}, UnattendedAction::Install, 3, "LPT1:", kQuiet, ""},
+        {{"/install", "80", "/port", "\\\\SERVER\\PRINTER"},
+         UnattendedAction::Install,
+         4,
+         "\\\\SERVER\\PRINTER",
+         kPassive,
+         ""},
+        {{"/port", "IP_10.0.0.5", "/install", "56"},
+         UnattendedAction::Install,
+         2,
+         "IP_10.0.0.5",
+         kPassive,
+         ""},
+        {{"/install", "72", "/port", "12345678901234567890"},
+         UnattendedAction::Install,
+         3,
+         "12345678901234567890",
+         kPassive,
+         ""},
+        {{"/install", "72", "/passive", "/log", "C:\\My logs\\a.log"},
+         UnattendedAction::Install,
+         3,
+         "USB001",
+         kPassive,
+         "C:\\My logs\\a.log"},
+        {{"word", "/install", "72", "another", "/quiet", "word"},
+         UnattendedAction::Install,
+         3,
+         "USB001",
+         kQuiet,
+         ""},
+        {{"/uninstall", "104", "/quiet"}, UnattendedAction::Uninstall, 5, "USB001", kQuiet, ""},
+        {{"/uninstall", "all"}, UnattendedAction::UninstallAll, -1, "USB001", kPassive, ""},
+        {{"/Uninstall", "ALL", "/log", "u.log"},
+         UnattendedAction::UninstallAll,
+         -1,
+         "USB001",
+         kPassive,
+         "u.log"},
+        {{"/status", "54"}, UnattendedAction::Status, 1, "USB001", kPassive, ""},
+        {{"-status", "48", "-quiet", "-log", ".\\-s.log"},
+         UnattendedAction::Status,
+         0,
+         "USB001",
+         kQuiet,
+         ".\\-s.log"},
+        {{"/log", "\xC4rger.log", "/install", "72"},
+         UnattendedAction::Install,
+         3,
+         "USB001",
+         kPassive,
+         "\xC4rger.log"},
+        // Help wins over everything, valid or not; only /quiet still counts.
+        {{"/?"}, UnattendedAction::Help, -1, "USB001", kPassive, ""},
+        {{"-HELP"}, UnattendedAction::Help, -1, "USB001", kPassive, ""},
+        {{"/install", "72mm", "/help"}, UnattendedAction::Help, -1, "USB001", kPassive, ""},
+        {{"/bogus", "/?", "/quiet"}, UnattendedAction::Help, -1, "USB001", kQuiet, ""},
+        {{"/quiet", "/help"}, UnattendedAction::Help, -1, "USB001", kQuiet, ""},
+    };
+    for (const ValidCase& test : cases) {
+        const UnattendedRequest request = ParseCommandLine(test.arguments);
+        SCOPED_TRACE(Show(test.arguments));
+        EXPECT_TRUE(request.valid) << request.problem;
+        EXPECT_EQ(request.problem, "");
+        EXPECT_EQ(request.action, test.action);
+        EXPECT_EQ(request.headSize, test.headSize);
+        EXPECT_EQ(request.port, test.port);
+        EXPECT_EQ(request.ui, test.ui);
+        EXPECT_EQ(request.logPath, test.logPath);
+    }
+}
+
+struct InvalidCase {
+    Arguments arguments;
+    std::string problem; // the whole problem text
+};
+
+TEST(ParseCommandLine, RefusedCommandLinesSayWhy) {
+    const std::string longPath(260, 'x');
+    const InvalidCase cases[] = {
+        {{"/install"}, "/install needs a print-head width"},
+        {{"/install", "/quiet"}, "/install needs a print-head width"},
+        {{"/uninstall", "-quiet"}, "/uninstall needs a print-head width or all"},
+        {{"/status"}, "/status needs a print-head width"},
+        {{"/install", "72mm"}, "\"72mm\" is not a print-head width: use 48, 54, 56, 72, 80 or 104"},
+        {{"/install", "0"}, "\"0\" is not a print-head width: use 48, 54, 56, 72, 80 or 104"},
+        {{"/install", ""}, "\"\" is not a print-head width: use 48, 54, 56, 72, 80 or 104"},
+        {{"/install", "072"}, "\"072\" is not a print-head width: use 48, 54, 56, 72, 80 or 104"},
+        {{"/install", " 72"}, "\" 72\" is not a print-head width: use 48, 54, 56, 72, 80 or 104"},
+        {{"/install", "all"}, "\"all\" is not a print-head width: use 48, 54, 56, 72, 80 or 104"},
+        {{"/status", "all"}, "\"all\" is not a print-head width: use 48, 54, 56, 72, 80 or 104"},
+        {{"/uninstall", "alle"},
+         "\"alle\" is not a print-head width: use 48, 54, 56, 72, 80 or 104 (or all)"},
+        {{"/install", "72", "/port"}, "/port needs a port name"},
+        {{"/install", "72", "/port", ""}, "The port name is empty"},
+        {{"/install", "72", "/port", "123456789012345678901"},
+         "The port name \"123456789012345678901\" is longer than 20 characters"},
+        {{"/install", "72", "/port", "USB001 & calc"},
+         "The port name contains characters that are not allowed"},
+        {{"/install", "72", "/port", "LPT1:\r\nx"}, "The port name contains characters that are not allowed"},
+        {{"/install", "72", "/port", "%TEMP%"}, "The port name contains characters that are not allowed"},
+        {{"/install", "72", "/log"}, "/log needs a file name"},
+        {{"/install", "72", "/log", ""}, "The log file name is empty"},
+        {{"/install", "72", "/log", longPath}, "The log file name is longer than 259 characters"},
+        {{"/install", "72", "/uninstall", "54"}, "Only one of /install, /uninstall and /status can be given"},
+        {{"/status", "72", "/uninstall", "all"}, "Only one of /install, /uninstall and /status can be given"},
+        {{"/install", "72", "-INSTALL", "54"}, "/install is given twice"},
+        {{"/install", "72", "/quiet", "/quiet"}, "/quiet is given twice"},
+        {{"/install", "72", "/log", "a", "/log", "b"}, "/log is given twice"},
+        {{"/uninstall", "72", "/port", "LPT1:"}, "/port goes only with /install"},
+        {{"/status", "72", "/port", "LPT1:"}, "/port goes only with /install"},
+        {{"/quiet"}, "/quiet needs an action: /install, /uninstall or /status"},
+        {{"/passive"}, "/passive needs an action: /install, /uninstall or /status"},
+        {{"/log", "a.log"}, "/log needs an action: /install, /uninstall or /status"},
+        {{"/port", "LPT1:"}, "/port needs an action: /install, /uninstall or /status"},
+        {{"/install", "72", "/quiet", "/passive"}, "/quiet and /passive cannot be given together"},
+        {{"/install", "72", "/x"}, "Unknown switch \"/x\""},
+        {{"--install", "72"}, "Unknown switch \"--install\""},
+        {{"/log:a.log", "/install", "72"}, "Unknown switch \"/log:a.log\""},
+        {{"/install=72"}, "Unknown switch \"/install=72\""},
+        {{"/"}, "Unknown switch \"/\""},
+        {{"-"}, "Unknown switch \"-\""},
+        {{"/" + std::string(100, 'q')}, "Unknown switch \"/" + std::string(59, 'q') + "...\""},
+    };
+    for (const InvalidCase& test : cases) {
+        const UnattendedRequest request = ParseCommandLine(test.arguments);
+        SCOPED_TRACE(Show(test.arguments));
+        EXPECT_FALSE(request.valid);
+        EXPECT_EQ(request.problem, test.problem);
+        // An invalid line asks for nothing, so nobody can act on half of it.
+        EXPECT_EQ(request.action, UnattendedAction::None);
+        EXPECT_EQ(request.logPath, "");
+    }
+}
+
+TEST(ParseCommandLine, ASplitLineWithAQuotedLogPathReadsWhole) {
+    const UnattendedRequest request = ParseCommandLine(SplitCommandLine(
+        "\"C:\\Program Files\\Brovalin\\BrovalinPrintInstaller.exe\" /install 72 /port \"My Port\" "
+        "/log \"\\\\server\\logs\\PC 1.log\" /quiet",
+        true));
+    EXPECT_TRUE(request.valid) << request.problem;
+    EXPECT_EQ(request.action, UnattendedAction::Install);
+    EXPECT_EQ(request.headSize, 3);
+    EXPECT_EQ(request.port, "My Port");
+    EXPECT_EQ(request.logPath, "\\\\server\\logs\\PC 1.log");
+    EXPECT_EQ(request.ui, UnattendedUi::Quiet);
+}
+
+TEST(UnattendedUsage, NamesEverySwitchAndExitCode) {
+    const std::string usage = kUnattendedUsage;
+    for (const char* text : {"/install", "/uninstall", "/status", "/port", "/passive", "/quiet", "/log", "/?",
+                             "/help", "740", "1603", "1618", "1622", "1639"})
+        EXPECT_NE(usage.find(text), std::string::npos) << text;
+    EXPECT_EQ(usage.find('\t'), std::string::npos);
+}
+
+} // namespace

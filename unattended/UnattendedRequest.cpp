@@ -1,0 +1,191 @@
+#include "unattended/UnattendedRequest.h"
+
+#include "prep/HeadSizeCatalogue.h"
+#include "prep/PortName.h"
+
+namespace {
+
+// Problems quote the argument they are about, cut short: a hostile command line must not make a huge box.
+constexpr size_t kMaxQuotedChars = 60;
+
+enum class Switch { Install, Uninstall, Status, Port, Log, Quiet, Passive, Help };
+
+struct SwitchInfo {
+    const char* name; // lower case, without the leading '/' or '-'
+    Switch which;
+    const char* value; // what its value is, for "needs ..." problems; nullptr: it takes none
+};
+
+const SwitchInfo kSwitches[] = {
+    {"install", Switch::Install, "a print-head width"},
+    {"uninstall", Switch::Uninstall, "a print-head width or all"},
+    {"status", Switch::Status, "a print-head width"},
+    {"port", Switch::Port, "a port name"},
+    {"log", Switch::Log, "a file name"},
+    {"quiet", Switch::Quiet, nullptr},
+    {"passive", Switch::Passive, nullptr},
+    {"?", Switch::Help, nullptr},
+    {"help", Switch::Help, nullptr},
+};
+
+bool IsSwitch(const std::string& argument) {
+    return !argument.empty() && (argument[0] == '/' || argument[0] == '-');
+}
+
+// ASCII only: switch names are ASCII, and no code page's other bytes may turn into one of them.
+std::string AsciiLower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::string SwitchName(const std::string& argument) {
+    return AsciiLower(argument.substr(1));
+}
+
+const SwitchInfo* FindSwitch(const std::string& argument) {
+    const std::string name = SwitchName(argument);
+    for (const SwitchInfo& info : kSwitches) {
+        if (name == info.name)
+            return &info;
+    }
+    return nullptr;
+}
+
+std::string Quoted(const std::string& argument) {
+    if (argument.size() <= kMaxQuotedChars)
+        return "\"" + argument + "\"";
+    return "\"" + argument.substr(0, kMaxQuotedChars) + "...\"";
+}
+
+UnattendedRequest Invalid(std::string problem) {
+    UnattendedRequest request;
+    request.valid = false;
+    request.problem = std::move(problem);
+    return request;
+}
+
+int HeadSizeIndex(const std::string& text) {
+    for (int index = 0; index < kHeadSizeCount; ++index) {
+        if (text == g_szHeadSizeMm[index])
+            return index;
+    }
+    return -1;
+}
+
+bool IsAll(const std::string& text) {
+    return AsciiLower(text) == "all";
+}
+
+bool IsAction(Switch which) {
+    return which == Switch::Install || which == Switch::Uninstall || which == Switch::Status;
+}
+
+UnattendedRequest HelpRequest(const std::vector<std::string>& arguments) {
+    UnattendedRequest request;
+    request.action = UnattendedAction::Help;
+    for (const std::string& argument : arguments) {
+        if (IsSwitch(argument) && SwitchName(argument) == "quiet")
+            request.ui = UnattendedUi::Quiet;
+    }
+    return request;
+}
+
+} // namespace
+
+UnattendedRequest ParseCommandLine(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        const SwitchInfo* info = IsSwitch(argument) ? FindSwitch(argument) : nullptr;
+        if (info != nullptr && info->which == Switch::Help)
+            return HelpRequest(arguments);
+    }
+
+    UnattendedRequest request;
+    bool seen[sizeof kSwitches / sizeof kSwitches[0]] = {};
+    const char* firstOptionWithoutAction = nullptr;
+    bool portGiven = false;
+    bool quiet = false;
+    bool passive = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!IsSwitch(argument))
+            continue;
+        const SwitchInfo* info = FindSwitch(argument);
+        if (info == nullptr)
+            return Invalid("Unknown switch " + Quoted(argument));
+        const std::string name = std::string("/") + info->name;
+        bool& alreadySeen = seen[info - kSwitches];
+        if (alreadySeen)
+            return Invalid(name + " is given twice");
+        alreadySeen = true;
+        if (IsAction(info->which) && request.action != UnattendedAction::None)
+            return Invalid("Only one of /install, /uninstall and /status can be given");
+
+        std::string value;
+        if (info->value != nullptr) {
+            if (i + 1 == arguments.size() || IsSwitch(arguments[i + 1]))
+                return Invalid(name + " needs " + info->value);
+            value = arguments[++i];
+        }
+        if (!IsAction(info->which) && firstOptionWithoutAction == nullptr)
+            firstOptionWithoutAction = info->name;
+
+        switch (info->which) {
+        case Switch::Install:
+        case Switch::Status:
+        case Switch::Uninstall:
+            if (info->which == Switch::Uninstall && IsAll(value)) {
+                request.action = UnattendedAction::UninstallAll;
+                break;
+            }
+            request.headSize = HeadSizeIndex(value);
+            if (request.headSize < 0)
+                return Invalid(Quoted(value) + " is not a print-head width: use 48, 54, 56, 72, 80 or 104" +
+                               (info->which == Switch::Uninstall ? " (or all)" : ""));
+            request.action = info->which == Switch::Install  ? UnattendedAction::Install
+                             : info->which == Switch::Status ? UnattendedAction::Status
+                                                             : UnattendedAction::Uninstall;
+            break;
+        case Switch::Port:
+            if (value.empty())
+                return Invalid("The port name is empty");
+            if (value.size() > kMaxUnattendedPortChars)
+                return Invalid("The port name " + Quoted(value) + " is longer than " +
+                               std::to_string(kMaxUnattendedPortChars) + " characters");
+            if (!IsSafePortName(value.c_str()))
+                return Invalid(kUnsafePortNameMessage);
+            request.port = value;
+            portGiven = true;
+            break;
+        case Switch::Log:
+            if (value.empty())
+                return Invalid("The log file name is empty");
+            if (value.size() > kMaxLogPathChars)
+                return Invalid("The log file name is longer than " + std::to_string(kMaxLogPathChars) +
+                               " characters");
+            request.logPath = value;
+            break;
+        case Switch::Quiet:
+            quiet = true;
+            break;
+        case Switch::Passive:
+            passive = true;
+            break;
+        case Switch::Help:
+            break; // handled before the loop
+        }
+    }
+
+    if (request.action == UnattendedAction::None && firstOptionWithoutAction != nullptr)
+        return Invalid(std::string("/") + firstOptionWithoutAction +
+                       " needs an action: /install, /uninstall or /status");
+    if (portGiven && request.action != UnattendedAction::Install)
+        return Invalid("/port goes only with /install");
+    if (quiet && passive)
+        return Invalid("/quiet and /passive cannot be given together");
+    if (quiet)
+        request.ui = UnattendedUi::Quiet;
+    return request;
+}
