@@ -1,9 +1,11 @@
 #include "app/BrovalinPrintInstaller.h"
 
 #include "app/BrovalinPrintInstallerDlg.h"
+#include "app/UnattendedMode.h"
 #include "dialogs/PrinterInstallProgress.h"
 #include "dialogs/PrinterPortSelection.h"
 #include "platform/Win32SystemServices.h"
+#include "unattended/CommandLineSplit.h"
 
 #include <commctrl.h>
 
@@ -25,6 +27,13 @@ BOOL CBrovalinPrintInstallerApp::InitInstance() {
     CWinAppEx::InitInstance();
     AfxEnableControlContainer();
     SetRegistryKey("Local AppWizard-Generated Applications");
+
+    const UnattendedRequest request = ParseCommandLine(SplitCommandLine(
+        ::GetCommandLineA(), true, [](unsigned char byte) { return ::IsDBCSLeadByte(byte) != FALSE; }));
+    if (request.action != UnattendedAction::None) {
+        m_nExitCode = RunUnattendedMode(request);
+        return FALSE;
+    }
 
     Win32SystemServices system;
     CBrovalinPrintInstallerDlg dlg(system);

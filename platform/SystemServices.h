@@ -73,6 +73,13 @@ public:
     // Waits at most one second for the process to end, handling the thread's window messages as they arrive
     // meanwhile, so the windows answer at once.
     virtual WaitOutcome WaitOneSlice() = 0;
+    // After Ended: how the process ended. `known` is false when the system cannot tell.
+    struct Result {
+        bool known = false;
+        unsigned long exitCode = 0;
+        unsigned long long runMilliseconds = 0;
+    };
+    virtual Result Ended() = 0;
 };
 
 // Something the system holds for us until the object goes: the staging folder held open, the machine-wide
@@ -147,8 +154,8 @@ public:
     virtual bool GetInfFileList(char* buffer, size_t size, size_t* required) = 0;
     // nullptr when the INF cannot be opened.
     virtual std::unique_ptr<InfFile> OpenInf(const char* name) = 0;
-    // Uninstalls an OEM INF from the driver store, also when a device still uses it. The result is not used.
-    virtual void UninstallOemInf(const char* name) = 0;
+    // Uninstalls an OEM INF from the driver store, also when a device still uses it. True when it was removed.
+    virtual bool UninstallOemInf(const char* name) = 0;
 
     // The local machine's printer ports.
     virtual PortList EnumeratePorts() = 0;

@@ -119,6 +119,22 @@ private:
 class Win32Process : public StartedProcess {
 public:
     explicit Win32Process(HANDLE process) : m_process(process) {}
+    Result Ended() override {
+        Result result;
+        DWORD exitCode = 0;
+        FILETIME created, exited, kernel, user;
+        if (m_process.get() == nullptr || !::GetExitCodeProcess(m_process.get(), &exitCode) ||
+            exitCode == STILL_ACTIVE || !::GetProcessTimes(m_process.get(), &created, &exited, &kernel, &user))
+            return result;
+        result.known = true;
+        result.exitCode = exitCode;
+        const unsigned long long start = (static_cast<unsigned long long>(created.dwHighDateTime) << 32) |
+                                         created.dwLowDateTime;
+        const unsigned long long end = (static_cast<unsigned long long>(exited.dwHighDateTime) << 32) |
+                                       exited.dwLowDateTime;
+        result.runMilliseconds = end > start ? (end - start) / 10000 : 0; // 100-ns units
+        return result;
+    }
     WaitOutcome WaitOneSlice() override {
         if (m_process.get() == nullptr)
             return WaitOutcome::Failed; // the shell started it without giving us a handle
@@ -295,8 +311,8 @@ std::unique_ptr<InfFile> Win32SystemServices::OpenInf(const char* name) {
     return std::make_unique<Win32InfFile>(inf);
 }
 
-void Win32SystemServices::UninstallOemInf(const char* name) {
-    ::SetupUninstallOEMInfA(name, SUOI_FORCEDELETE, nullptr);
+bool Win32SystemServices::UninstallOemInf(const char* name) {
+    return ::SetupUninstallOEMInfA(name, SUOI_FORCEDELETE, nullptr) != FALSE;
 }
 
 PortList Win32SystemServices::EnumeratePorts() {

@@ -22,6 +22,6 @@ public:
     std::unique_ptr<StartedProcess> StartProcessHidden(const char* path) override;
     bool GetInfFileList(char* buffer, size_t size, size_t* required) override;
     std::unique_ptr<InfFile> OpenInf(const char* name) override;
-    void UninstallOemInf(const char* name) override;
+    bool UninstallOemInf(const char* name) override;
     PortList EnumeratePorts() override;
 };

@@ -111,7 +111,7 @@ public:
         return m_real.GetInfFileList(buffer, size, required);
     }
     std::unique_ptr<InfFile> OpenInf(const char* name) override { return m_real.OpenInf(name); }
-    void UninstallOemInf(const char* name) override { m_real.UninstallOemInf(name); }
+    bool UninstallOemInf(const char* name) override { return m_real.UninstallOemInf(name); }
     PortList EnumeratePorts() override { return m_real.EnumeratePorts(); }
 
     // The batch process's start and exit times; false when it was not found or has not ended.

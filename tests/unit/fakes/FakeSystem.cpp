@@ -41,7 +41,15 @@ private:
 
 class FakeProcess : public StartedProcess {
 public:
-    FakeProcess(FakeSystem& system, FakeBatch batch) : m_system(system), m_batch(std::move(batch)) {}
+    FakeProcess(FakeSystem& system, FakeBatch batch)
+        : m_system(system), m_batch(std::move(batch)), m_seconds(m_batch.secondsRunning) {}
+    Result Ended() override {
+        Result result;
+        result.known = !m_batch.noProcessHandle;
+        result.exitCode = m_batch.exitCode;
+        result.runMilliseconds = static_cast<unsigned long long>(m_seconds) * 1000;
+        return result;
+    }
     WaitOutcome WaitOneSlice() override {
         if (m_system.recordWaits)
             m_system.transcript.Add("wait");
@@ -57,6 +65,7 @@ public:
 private:
     FakeSystem& m_system;
     FakeBatch m_batch;
+    int m_seconds;
 };
 
 class FakeInfFile : public InfFile {
@@ -365,10 +374,14 @@ std::unique_ptr<InfFile> FakeSystem::OpenInf(const char* name) {
     return nullptr;
 }
 
-void FakeSystem::UninstallOemInf(const char* name) {
+bool FakeSystem::UninstallOemInf(const char* name) {
     transcript.Add(std::string("inf uninstall ") + name);
+    for (const FakeInf& inf : infs)
+        if (inf.name == name && !inf.uninstalls)
+            return false;
     infs.erase(std::remove_if(infs.begin(), infs.end(), [&](const FakeInf& inf) { return inf.name == name; }),
                infs.end());
+    return true;
 }
 
 PortList FakeSystem::EnumeratePorts() {

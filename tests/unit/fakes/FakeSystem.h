@@ -19,6 +19,7 @@ struct FakeBatch {
     int secondsRunning = 0;        // wait slices that time out before it ends
     bool failsToStart = false;     // the start call itself fails
     bool noProcessHandle = false;  // started, but every wait fails (a shell start without a handle)
+    unsigned long exitCode = 0;    // how it ends
     std::function<void()> onStart; // its effect on the system, applied when it starts
 };
 
@@ -26,6 +27,7 @@ struct FakeInf {
     std::string name;
     std::optional<std::string> provider; // nullopt: no provider line can be read
     bool opens = true;
+    bool uninstalls = true; // its removal from the driver store succeeds
 };
 
 // How the INF list query answers.
@@ -92,7 +94,7 @@ public:
     std::unique_ptr<StartedProcess> StartProcessHidden(const char* path) override;
     bool GetInfFileList(char* buffer, size_t size, size_t* required) override;
     std::unique_ptr<InfFile> OpenInf(const char* name) override;
-    void UninstallOemInf(const char* name) override;
+    bool UninstallOemInf(const char* name) override;
     PortList EnumeratePorts() override;
 
     Transcript& transcript;

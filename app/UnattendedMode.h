@@ -1,0 +1,7 @@
+// The program started with switches: one action without the main window, for deployment tools.
+#pragma once
+
+#include "unattended/UnattendedRequest.h"
+
+// Runs the request (anything but action None) and answers the process exit code.
+int RunUnattendedMode(const UnattendedRequest& request);

@@ -1,0 +1,193 @@
+#include "unattended/LoggingSystemServices.h"
+
+#include "unattended/LogText.h"
+
+namespace {
+
+// A provider text comes from an INF file that anyone with administrator rights, or a vendor, wrote.
+constexpr size_t kMaxProviderChars = 120;
+
+class CountingOutput : public OutputStream {
+public:
+    CountingOutput(std::unique_ptr<OutputStream> stream, InstallLog& log, std::string source,
+                   std::string path)
+        : m_stream(std::move(stream)), m_log(log), m_source(std::move(source)), m_path(std::move(path)) {}
+    ~CountingOutput() override {
+        m_stream.reset(); // closed first: the line says the file is complete
+        m_log.Line("expanded " + m_source + " into " + m_path + ": " + std::to_string(m_bytes) +
+                   " bytes written");
+    }
+    void Write(const void* data, size_t size) override {
+        m_stream->Write(data, size);
+        m_bytes += size;
+    }
+
+private:
+    std::unique_ptr<OutputStream> m_stream;
+    InstallLog& m_log;
+    std::string m_source;
+    std::string m_path;
+    unsigned long long m_bytes = 0;
+};
+
+std::string Seconds(unsigned long long milliseconds) {
+    return std::to_string(milliseconds / 1000) + "." + std::to_string(milliseconds % 1000 / 100) + " s";
+}
+
+class LoggedProcess : public StartedProcess {
+public:
+    LoggedProcess(std::unique_ptr<StartedProcess> process, InstallLog& log, std::string path, bool& failed)
+        : m_process(std::move(process)), m_log(log), m_path(std::move(path)), m_failed(failed) {}
+    WaitOutcome WaitOneSlice() override {
+        const WaitOutcome outcome = m_process->WaitOneSlice();
+        if (outcome != WaitOutcome::StillRunning)
+            Report(outcome);
+        return outcome;
+    }
+    Result Ended() override { return m_process->Ended(); }
+
+private:
+    void Report(WaitOutcome outcome) {
+        const Result result = outcome == WaitOutcome::Ended ? m_process->Ended() : Result{};
+        if (!result.known) {
+            m_failed = true;
+            m_log.Line("batch " + m_path + " ended; its exit code cannot be told");
+            return;
+        }
+        if (result.exitCode != 0)
+            m_failed = true;
+        m_log.Line("batch " + m_path + " ended with exit code " + std::to_string(result.exitCode) +
+                   " after " + Seconds(result.runMilliseconds));
+    }
+
+    std::unique_ptr<StartedProcess> m_process;
+    InstallLog& m_log;
+    std::string m_path;
+    bool& m_failed;
+};
+
+template <class Removal> class LoggedInf : public InfFile {
+public:
+    LoggedInf(std::unique_ptr<InfFile> inf, InstallLog& log, std::string name, Removal& removal)
+        : m_inf(std::move(inf)), m_log(log), m_name(std::move(name)), m_removal(removal) {
+        m_removal = Removal{};
+    }
+    ~LoggedInf() override {
+        // The purge removes the maker's INF files only; every OEM INF it looked at gets its line.
+        m_log.Line("OEM INF " + m_name + ", provider \"" + CutForLog(m_provider, kMaxProviderChars) + "\": " +
+                   (m_removal.removed ? "removed"
+                    : m_removal.tried ? "removal failed"
+                                      : "kept"));
+    }
+    bool ReadLineText(const char* section, const char* key, char* buffer, size_t size) override {
+        const bool read = m_inf->ReadLineText(section, key, buffer, size);
+        if (read)
+            m_provider = buffer;
+        return read;
+    }
+
+private:
+    std::unique_ptr<InfFile> m_inf;
+    InstallLog& m_log;
+    std::string m_name;
+    std::string m_provider;
+    Removal& m_removal;
+};
+
+const char* Describe(FolderProtection protection) {
+    switch (protection) {
+    case FolderProtection::Protected:
+        return "protected";
+    case FolderProtection::NotAFolder:
+        return "not a folder";
+    case FolderProtection::ReparsePoint:
+        return "refused: a junction or symbolic link";
+    case FolderProtection::CannotProtect:
+        break;
+    }
+    return "refused: it could not be protected";
+}
+
+} // namespace
+
+TempFolderResult LoggingSystemServices::GetTempFolder(char* buffer, size_t size) {
+    const TempFolderResult result = m_system.GetTempFolder(buffer, size);
+    if (result == TempFolderResult::Found)
+        m_log.Line(std::string("temporary folder ") + buffer);
+    else
+        m_log.Line(result == TempFolderResult::TooLong ? "temporary folder too long"
+                                                       : "temporary folder not in the ANSI code page");
+    return result;
+}
+
+RemoveResult LoggingSystemServices::RemoveFile(const char* path) {
+    const RemoveResult result = m_system.RemoveFile(path);
+    if (result == RemoveResult::Failed)
+        m_log.Line(std::string("earlier staged file ") + path + " cannot be removed");
+    return result;
+}
+
+bool LoggingSystemServices::CopyToNewFile(const char* from, const char* to) {
+    const bool copied = m_system.CopyToNewFile(from, to);
+    if (copied)
+        m_log.Line(std::string("driver module ") + from + " copied to " + to);
+    else if (!m_system.Exists(from))
+        m_log.Line(std::string("driver module ") + from + " not found in the package");
+    else
+        m_log.Line(std::string("driver module ") + from + " could not be copied to " + to);
+    return copied;
+}
+
+FolderProtection LoggingSystemServices::ProtectStagingFolder(const char* path, const FolderAccess& access,
+                                                             std::unique_ptr<HeldResource>& held) {
+    const FolderProtection protection = m_system.ProtectStagingFolder(path, access, held);
+    m_log.Line(std::string("staging folder ") + path + ": " + Describe(protection));
+    return protection;
+}
+
+std::unique_ptr<InputStream> LoggingSystemServices::OpenForReading(const char* path) {
+    m_lastRead = path;
+    return m_system.OpenForReading(path);
+}
+
+std::unique_ptr<OutputStream> LoggingSystemServices::CreateNewFile(const char* path) {
+    std::unique_ptr<OutputStream> stream = m_system.CreateNewFile(path);
+    if (!stream) {
+        m_log.Line(std::string("file ") + path + " cannot be created");
+        return nullptr;
+    }
+    return std::make_unique<CountingOutput>(std::move(stream), m_log, m_lastRead, path);
+}
+
+std::unique_ptr<StartedProcess> LoggingSystemServices::StartThroughShellHidden(const char* path) {
+    return Started(m_system.StartThroughShellHidden(path), path);
+}
+
+std::unique_ptr<StartedProcess> LoggingSystemServices::StartProcessHidden(const char* path) {
+    return Started(m_system.StartProcessHidden(path), path);
+}
+
+std::unique_ptr<StartedProcess> LoggingSystemServices::Started(std::unique_ptr<StartedProcess> process,
+                                                               const char* path) {
+    if (!process) {
+        m_batchFailed = true;
+        m_log.Line(std::string("batch ") + path + " could not be started");
+        return nullptr;
+    }
+    m_log.Line(std::string("batch ") + path + " started");
+    return std::make_unique<LoggedProcess>(std::move(process), m_log, path, m_batchFailed);
+}
+
+std::unique_ptr<InfFile> LoggingSystemServices::OpenInf(const char* name) {
+    std::unique_ptr<InfFile> inf = m_system.OpenInf(name);
+    if (!inf)
+        return nullptr;
+    return std::make_unique<LoggedInf<InfRemoval>>(std::move(inf), m_log, name, m_infRemoval);
+}
+
+bool LoggingSystemServices::UninstallOemInf(const char* name) {
+    const bool removed = m_system.UninstallOemInf(name);
+    m_infRemoval.tried = true;
+    m_infRemoval.removed = removed;
+    return removed;
+}

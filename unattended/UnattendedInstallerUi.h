@@ -1,0 +1,59 @@
+// The windows of an unattended run: nobody is there to answer, so the request answers for them and every
+// message goes to the log. With /passive the progress window still shows; with /quiet nothing does.
+#pragma once
+
+#include "platform/InstallerUi.h"
+#include "unattended/InstallLog.h"
+#include "unattended/UnattendedRequest.h"
+
+#include <functional>
+
+// The progress window, where one is shown.
+class ProgressDisplay {
+public:
+    virtual ~ProgressDisplay() = default;
+    virtual void Open() = 0;
+    virtual void Set(int position) = 0;
+    virtual void Close() = 0;
+};
+
+class UnattendedInstallerUi : public InstallerUi {
+public:
+    // `progress` nullptr: no window at all. `endProcess` ends the program with the unattended exit code and
+    // does not return.
+    UnattendedInstallerUi(const UnattendedRequest& request, InstallLog& log, ProgressDisplay* progress,
+                          std::function<void(int)> endProcess)
+        : m_request(request), m_log(log), m_progress(progress), m_endProcess(std::move(endProcess)) {}
+
+    // Whether the action reached its completed state without a message: a message in an unattended run always
+    // tells of something that went wrong.
+    bool Completed() const { return m_completed && !m_messageShown; }
+    // Closes the progress window once the action is over.
+    void CloseProgressWindow();
+
+    MessageAnswer ShowMessage(const char* text, MessageButtons buttons) override;
+    void HideMainWindow() override {}
+    void RestoreMainWindow() override {}
+    bool IsHeadSizeChecked(int index) override { return index == m_request.headSize; }
+    bool AskForPort(const std::vector<std::string>& ports, std::string& port) override;
+    void OpenProgressWindow() override;
+    void SetInstallProgress(int position) override;
+    int GetInstallProgress() override { return m_position; }
+    void DestroyProgressWindow() override;
+    // The interactive exit codes, as an unattended run reports them: 1 (a failure) becomes 1603.
+    [[noreturn]] void EndProcess(int exitCode) override;
+
+private:
+    const UnattendedRequest& m_request;
+    InstallLog& m_log;
+    ProgressDisplay* m_progress;
+    std::function<void(int)> m_endProcess;
+    int m_position = 0;
+    bool m_progressOpen = false;
+    bool m_completed = false;
+    bool m_messageShown = false;
+    bool m_reinstallAnswered = false;
+};
+
+// Ends an unattended run: its last log line names the exit code and its meaning.
+void LogExitCode(InstallLog& log, int exitCode);

@@ -1,0 +1,100 @@
+#include "unattended/UnattendedRun.h"
+
+#include "prep/DriverFileNames.h"
+#include "prep/DriverProbe.h"
+#include "prep/HeadSizeCatalogue.h"
+#include "sequences/DriverSequences.h"
+#include "unattended/LoggingSystemServices.h"
+#include "unattended/UnattendedExitCodes.h"
+
+namespace {
+
+const char* ProductTypeName(unsigned productType) {
+    switch (productType) {
+    case 1:
+        return "workstation";
+    case 2:
+        return "domain controller";
+    case 3:
+        return "server";
+    default:
+        return "unknown";
+    }
+}
+
+void LogWindowsVersion(SystemServices& system, InstallLog& log) {
+    const WindowsVersion version = system.QueryVersion();
+    if (!version.queried) {
+        log.Line("Windows version: the query failed");
+        return;
+    }
+    log.Line("Windows version " + std::to_string(version.major) + "." + std::to_string(version.minor) +
+             ", product type " + std::to_string(version.productType) + " (" +
+             ProductTypeName(version.productType) + ")");
+}
+
+bool IsInstalled(SystemServices& system, int headSize) {
+    char probeName[kProbeNameBufferSize];
+    return BuildProbeName(probeName, headSize) && IsDriverInstalled(system, probeName);
+}
+
+std::string Width(int headSize) {
+    return std::string(g_szHeadSizeMm[headSize]) + " mm";
+}
+
+int Finish(InstallLog& log, int exitCode) {
+    LogExitCode(log, exitCode);
+    return exitCode;
+}
+
+} // namespace
+
+int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, SystemServices& system,
+                        UnattendedInstallerUi& ui, InstallLog& log) {
+    LogWindowsVersion(system, log);
+
+    if (request.action == UnattendedAction::Status) {
+        const bool installed = IsInstalled(system, request.headSize);
+        log.Line("driver for " + Width(request.headSize) +
+                 (installed ? " is installed" : " is not installed"));
+        return Finish(log, installed ? kExitSuccess : kExitNotInstalled);
+    }
+    if (!isAdministrator) {
+        log.Line("message: Please run the printer installation setup using administrative rights");
+        return Finish(log, kExitNotAdministrator);
+    }
+    // Taken here, before the sequences take it again, so that a busy machine gets its own exit code.
+    const std::unique_ptr<HeldResource> guard = system.TakeInstallationGuard();
+    if (!guard) {
+        log.Line("message: Another installation is in progress. Please wait until it has finished.");
+        return Finish(log, kExitInstallInProgress);
+    }
+
+    LoggingSystemServices loggingSystem(system, log);
+    DriverSequences sequences(loggingSystem, ui);
+    switch (request.action) {
+    case UnattendedAction::Install:
+        log.Line("install the driver for " + Width(request.headSize) + " on port " + request.port);
+        sequences.OnInstall();
+        break;
+    case UnattendedAction::Uninstall:
+        // Removing what is not there leaves the machine as asked: a deployment tool's uninstall may run
+        // twice.
+        if (!IsInstalled(system, request.headSize)) {
+            log.Line("driver for " + Width(request.headSize) + " is not installed: nothing to remove");
+            return Finish(log, kExitSuccess);
+        }
+        log.Line("uninstall the driver for " + Width(request.headSize));
+        sequences.OnUninstall();
+        break;
+    case UnattendedAction::UninstallAll:
+        log.Line("uninstall the drivers of all widths");
+        sequences.OnUninstallAll();
+        break;
+    default:
+        return Finish(log, kExitInvalidCommandLine);
+    }
+    ui.CloseProgressWindow();
+    const bool succeeded = ui.Completed() && !loggingSystem.AnyBatchFailed();
+    return Finish(log, succeeded ? kExitSuccess : kExitActionFailed);
+}

@@ -1,0 +1,13 @@
+// An unattended run: one action from the command line, without the main window, its result as an exit code
+// that deployment tools understand.
+#pragma once
+
+#include "platform/SystemServices.h"
+#include "unattended/InstallLog.h"
+#include "unattended/UnattendedInstallerUi.h"
+#include "unattended/UnattendedRequest.h"
+
+// Runs a valid request's action (Install, Uninstall, UninstallAll or Status) and answers its exit code; the
+// log gets a line per step. A failure that ends the program mid-way leaves through the ui's EndProcess.
+int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, SystemServices& system,
+                        UnattendedInstallerUi& ui, InstallLog& log);
