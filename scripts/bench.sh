@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Benchmarks: four ratios, each of two things run side by side in one run, alternating, several rounds, with
-# the median and the spread (lowest to highest round). Timings are printed, never asserted.
+# Benchmarks, several rounds each, with the median and the spread (lowest to highest round): start-up and
+# footprint as ratios of two things run side by side in one run, alternating; expansion and completion as
+# absolute figures. Timings are printed, never asserted.
 #
 #   scripts/bench.sh [rounds]        (default 7; at least 5 on a loaded machine)
 #
 #   start-up     the x86_64 program, process start to a visible main window under Wine, against a minimal
 #                dialog program built the same way (tests/bench/MinimalDialog); then against the same dialog
 #                loading the system DLLs the program imports (SystemDllsDialog), which shows what those cost
-#   expansion    ExpandTemplate over file streams on a 20 MB template with many tokens (and on the sample
-#                description file repeated to 20 MB), against a buffered copy of the same bytes; natively (-O2)
-#                and under Wine
+#   expansion    ExpandTemplate over file streams on a 1 MB template with many tokens, natively (-O2); an
+#                absolute sanity figure, since real templates are a few kilobytes expanded once per run
 #   completion   milliseconds from the uninstall batch's end to the bar's 100 (real OnUninstall, real Win32
 #                services); an absolute figure, with the batch's own run time beside it
 #   footprint    the shipped i686 program's file size, and the x86_64 program's peak working set under Wine,
@@ -43,7 +43,7 @@ for arch in i686 x86_64; do
     targets=(MinimalDialog)
     if [ "$arch" = x86_64 ]; then
         folder=build/bench-tools-win64
-        targets=(MinimalDialog SystemDllsDialog ExpansionBench StartupBench CompletionBench BenchSleep ReportVersion)
+        targets=(MinimalDialog SystemDllsDialog StartupBench CompletionBench BenchSleep ReportVersion)
     fi
     build_quietly "$folder" -S tests/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-$arch.cmake" -- "${targets[@]}"
@@ -51,7 +51,7 @@ done
 
 run_dir="$root/build/bench-run"
 rm -rf "$run_dir"
-mkdir -p "$run_dir/expansion-native" "$run_dir/expansion-wine" "$run_dir/startup" "$run_dir/completion"
+mkdir -p "$run_dir/expansion" "$run_dir/startup" "$run_dir/completion"
 results="$run_dir/results.txt"
 : >"$results"
 
@@ -64,14 +64,8 @@ echo "=== machine"
     echo "machine date $(date -u +%Y-%m-%dT%H:%MZ)"
 } | tee -a "$results"
 
-# Two templates: one token per ~15 bytes (the worst case we plan for), and the sample package's description
-# file repeated (the density of a real one).
-sample_gpd="$root/tests/fixtures/Brovalin/Brovalin.gpd"
 echo "=== expansion, native ($rounds rounds)"
-build/bench-native/ExpansionBench "$run_dir/expansion-native" "$rounds" | sed 's/^expansion /expansion-native /' |
-    tee -a "$results"
-build/bench-native/ExpansionBench "$run_dir/expansion-native" "$rounds" 20 "$sample_gpd" |
-    sed 's/^expansion /expansion-native-sample /' | tee -a "$results"
+build/bench-native/ExpansionBench "$run_dir/expansion" "$rounds" | tee -a "$results"
 
 # shellcheck source=scripts/wine-env.sh
 source "$root/scripts/wine-env.sh"
@@ -81,12 +75,6 @@ wine_env_make_prefix "$run_dir/prefix"
 wine_env_start_server
 
 tools="$root/build/bench-tools-win64"
-echo "=== expansion, under Wine ($rounds rounds)"
-cp "$sample_gpd" "$run_dir/expansion-wine/sample.gpd"
-(cd "$run_dir/expansion-wine" && wine_env_run "$tools/ExpansionBench.exe" . "$rounds") | tr -d '\r' |
-    sed 's/^expansion /expansion-wine /' | tee -a "$results"
-(cd "$run_dir/expansion-wine" && wine_env_run "$tools/ExpansionBench.exe" . "$rounds" 20 sample.gpd) |
-    tr -d '\r' | sed 's/^expansion /expansion-wine-sample /' | tee -a "$results"
 
 echo "=== start-up and working set under Wine ($rounds rounds)"
 cp -r tests/fixtures/Brovalin "$run_dir/startup/"

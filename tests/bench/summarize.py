@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Summarises scripts/bench.sh's result lines ("<figure> <round> <measured> <floor>") into one row per figure:
-the median of the per-round ratios and their spread (lowest to highest round), with the medians of both sides."""
+"""Summarises scripts/bench.sh's result lines ("<figure> <round> <measured> <floor or context>") into one row per
+figure: the median of the per-round ratios (or absolute figures) and their spread (lowest to highest round), with
+the medians of both sides."""
 import statistics
 import sys
 from collections import defaultdict
@@ -10,14 +11,9 @@ FIGURES = [
     ("startup", "start-up (program / floor)", lambda a, b: a / b, "ms", 1, "<= 1.10", lambda r: r <= 1.10),
     ("startup-dlls", "  same, floor loading the system DLLs", lambda a, b: a / b, "ms", 1, "<= 1.10",
      lambda r: r <= 1.10),
-    ("expansion-native", "expansion native (speed / copy's)", lambda a, b: b / a, "ms", 1000, ">= 0.50",
-     lambda r: r >= 0.5),
-    ("expansion-native-sample", "  same, sample template repeated", lambda a, b: b / a, "ms", 1000, ">= 0.50",
-     lambda r: r >= 0.5),
-    ("expansion-wine", "expansion Wine (speed / copy's)", lambda a, b: b / a, "ms", 1000, ">= 0.50",
-     lambda r: r >= 0.5),
-    ("expansion-wine-sample", "  same, sample template repeated", lambda a, b: b / a, "ms", 1000, ">= 0.50",
-     lambda r: r >= 0.5),
+    # A sanity figure, not a goal to chase: real templates are a few kilobytes, expanded once per run.
+    ("expansion", "expansion native, 1 MB template (ms)", lambda a, b: a * 1000, "ms", 1, "< 100 ms",
+     lambda r: r < 100),
     ("completion", "completion latency (ms)", lambda a, b: a, "ms", 1, "< 50 ms", lambda r: r < 50),
     ("workingset", "peak working set (program / floor)", lambda a, b: a / b, "MiB", 1 / 1048576, "-", None),
     ("workingset-dlls", "  same, floor loading the system DLLs", lambda a, b: a / b, "MiB", 1 / 1048576, "-",
@@ -49,6 +45,8 @@ def main(path):
         side_b = statistics.median(b for _, b in pairs) * scale
         if key == "completion":
             sides = f"batch ran {side_b:.0f} ms (median), n={len(ratios)}"
+        elif key == "expansion":
+            sides = f"template of {side_b / 1024:.0f} KiB, n={len(ratios)}"
         else:
             sides = f"{side_a:.1f} {unit} vs {side_b:.1f} {unit}, n={len(ratios)}"
         verdict = "" if met is None else ("  met" if met(median) else "  NOT met")

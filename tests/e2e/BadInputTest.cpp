@@ -124,13 +124,10 @@ protected:
 
     // The progress window reaches its completed state and Finish ends the program with exit code 0.
     void ExpectCompletionAndFinish() {
-        HWND progress = nullptr;
-        ASSERT_TRUE(WaitForDialogWith(kProgressBarId, &progress));
         ProgressWatch watch;
-        WatchUntilCompleted(progress, &watch);
-        ASSERT_TRUE(watch.completed);
+        ASSERT_TRUE(WatchRunToCompletion(&watch));
         DWORD exitCode = 1;
-        ASSERT_TRUE(FinishAndExit(progress, &exitCode));
+        ASSERT_TRUE(FinishAndExit(watch.window, &exitCode));
         EXPECT_EQ(exitCode, 0u);
         EXPECT_FALSE(CrashDialogShown());
     }
@@ -511,33 +508,26 @@ TEST_F(BadInputTest, LongBatchKeepsTheProgressWindowAnsweringPaintingAndMoving) 
     ASSERT_NO_FATAL_FAILURE(RememberTheFolders());
     ASSERT_NO_FATAL_FAILURE(
         Begin(Action::Install, {{"BROVALIN_FIXTURE_SECONDS", std::to_string(kLongBatchSeconds)}}));
-    HWND progress = nullptr;
-    ASSERT_TRUE(WaitForDialogWith(kProgressBarId, &progress));
-    const HWND bar = ::GetDlgItem(progress, kProgressBarId);
 
-    // Reading the bar's position waits for the program's next pump, so each read sees the next slice; every
-    // third round asks instead whether the window answers and repaints, which costs about two slices.
-    std::vector<int> positions;
+    // Reading the bar's position waits for the program's next pump, so each sample sees the next slice;
+    // before every third sample the test asks whether the window answers and repaints, which costs about two
+    // slices.
+    ProgressWatch watch;
+    int round = 0;
     int probes = 0;
     int unanswered = 0;
     int unpainted = 0;
-    bool completed = false;
-    const ULONGLONG start = ::GetTickCount64();
-    for (int round = 0; !completed && ::GetTickCount64() - start < kLongRunBoundMs && IsRunning(); ++round) {
-        if (round % 3 == 2) {
-            ++probes;
-            if (!AnswersWithin(progress, kAnswerBoundMs))
-                ++unanswered;
-            else if (!RepaintsWithin(progress, kAnswerBoundMs))
-                ++unpainted;
-        }
-        int position = -1;
-        if (uidriver::QueryProgress(bar, &position) && (positions.empty() || positions.back() != position))
-            positions.push_back(position);
-        completed = position == 100;
-        ::Sleep(50);
-    }
-    ASSERT_TRUE(completed) << "positions seen: " << ::testing::PrintToString(positions);
+    const auto probe = [&] {
+        if (round++ % 3 != 2)
+            return;
+        ++probes;
+        if (!AnswersWithin(watch.window, kAnswerBoundMs))
+            ++unanswered;
+        else if (!RepaintsWithin(watch.window, kAnswerBoundMs))
+            ++unpainted;
+    };
+    ASSERT_TRUE(WatchRunToCompletion(&watch, kLongRunBoundMs, probe));
+    const std::vector<int>& positions = watch.positions;
     EXPECT_GE(probes, 3);
     EXPECT_EQ(unanswered, 0);
     EXPECT_EQ(unpainted, 0);
@@ -551,7 +541,7 @@ TEST_F(BadInputTest, LongBatchKeepsTheProgressWindowAnsweringPaintingAndMoving) 
     EXPECT_NE(std::find(positions.begin(), positions.end(), 90), positions.end());
 
     DWORD exitCode = 1;
-    ASSERT_TRUE(FinishAndExit(progress, &exitCode));
+    ASSERT_TRUE(FinishAndExit(watch.window, &exitCode));
     EXPECT_EQ(exitCode, 0u);
     EXPECT_FALSE(CrashDialogShown());
     ExpectFoldersUntouched();

@@ -135,18 +135,15 @@ TEST_P(TemporaryFolderTest, InstallsOrStopsBeforeWritingAnything) {
         ExpectNothingInstalled();
         return;
     }
-    HWND progress = nullptr;
-    ASSERT_TRUE(WaitForDialogWith(kProgressBarId, &progress));
     ProgressWatch watch;
-    WatchUntilCompleted(progress, &watch);
-    ASSERT_TRUE(watch.completed);
+    ASSERT_TRUE(WatchRunToCompletion(&watch));
     EXPECT_TRUE(StagedTemplatesMatch(folder.mm, folder.dots, m_port));
     // The batch found its staged files beside itself.
     EXPECT_TRUE(IsGpdInstalled("x64", folder.mm));
     EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{std::string("install ") + folder.mm + " " +
                                                           folder.dots + " " + m_port});
     DWORD exitCode = 1;
-    ASSERT_TRUE(FinishAndExit(progress, &exitCode));
+    ASSERT_TRUE(FinishAndExit(watch.window, &exitCode));
     EXPECT_EQ(exitCode, 0u);
 }
 

@@ -19,13 +19,6 @@ namespace {
 constexpr char kPort[] = "USB002";
 const char* const kModules[] = {"Brovalin", "kovrel", "pelvanto"};
 
-std::string Positions(const std::vector<int>& positions) {
-    std::string text;
-    for (const int position : positions)
-        text += (text.empty() ? "" : " ") + std::to_string(position);
-    return text;
-}
-
 class InstallTest : public InstallFlowTest {
 protected:
     InstallTest() : m_port(kPort) {}
@@ -44,13 +37,13 @@ protected:
         std::string shown;
         ASSERT_TRUE(uidriver::ReadText(combo, &shown));
         ASSERT_EQ(shown, kPort);
-        ASSERT_TRUE(ConfirmPortForInstall(portDialog, progress));
+        ASSERT_TRUE(uidriver::PostClick(portDialog, IDOK));
 
         ProgressWatch watch;
-        WatchUntilCompleted(*progress, &watch);
-        ASSERT_TRUE(watch.completed) << "positions seen: " << Positions(watch.positions);
+        ASSERT_TRUE(WatchRunToCompletion(&watch));
+        *progress = watch.window;
         EXPECT_TRUE(std::is_sorted(watch.positions.begin(), watch.positions.end()))
-            << "positions seen: " << Positions(watch.positions);
+            << "positions seen: " << PositionsText(watch.positions);
     }
 
     // The first run of a test: a whole install, ended with Finish.

@@ -116,12 +116,9 @@ protected:
             ASSERT_TRUE(CheckHeadSize(main, k72mm));
         }
         ASSERT_TRUE(uidriver::PostClick(main, uninstallAll ? kUninstallAllButtonId : kUninstallButtonId));
-        HWND progress = nullptr;
-        ASSERT_TRUE(WaitForProgressWindow(&progress));
         ProgressWatch watch;
-        WatchUntilCompleted(progress, main, kRunMs, &watch);
-        ASSERT_TRUE(watch.completed) << "positions seen: " << PositionsText(watch.positions);
-        ASSERT_TRUE(uidriver::PostClick(progress, IDOK));
+        ASSERT_TRUE(WatchRunToCompletion(&watch, kRunMs));
+        ASSERT_TRUE(uidriver::PostClick(watch.window, IDOK));
         DWORD exitCode = 1;
         ASSERT_TRUE(WaitForExit(&exitCode));
         EXPECT_EQ(exitCode, 0u);

@@ -243,14 +243,12 @@ TEST_F(PortDialogTest, TakesExactlyTwentyCharactersAsThePortInUpperCase) {
     ASSERT_TRUE(uidriver::SetText(m_combo, "usb-port-0123456789x"));
     EXPECT_EQ(EditText(), "USB-PORT-0123456789X");
 
-    HWND progress = nullptr;
-    ASSERT_TRUE(ConfirmPortForInstall(m_dialog, &progress));
+    ASSERT_TRUE(uidriver::PostClick(m_dialog, IDOK));
     ProgressWatch watch;
-    WatchUntilCompleted(progress, &watch);
-    ASSERT_TRUE(watch.completed);
+    ASSERT_TRUE(WatchRunToCompletion(&watch));
     EXPECT_TRUE(StagedTemplatesMatch("72", "576", "USB-PORT-0123456789X"));
     DWORD exitCode = 1;
-    ASSERT_TRUE(FinishAndExit(progress, &exitCode));
+    ASSERT_TRUE(FinishAndExit(watch.window, &exitCode));
     EXPECT_EQ(exitCode, 0u);
 }
 
@@ -329,14 +327,12 @@ TEST_F(NoPortListTest, TheUserTypesThePortIntoTheEmptyEditField) {
     EXPECT_EQ(EditText(), "");
 
     ASSERT_TRUE(uidriver::SetText(m_combo, "usb009"));
-    HWND progress = nullptr;
-    ASSERT_TRUE(ConfirmPortForInstall(m_dialog, &progress));
+    ASSERT_TRUE(uidriver::PostClick(m_dialog, IDOK));
     ProgressWatch watch;
-    WatchUntilCompleted(progress, &watch);
-    ASSERT_TRUE(watch.completed);
+    ASSERT_TRUE(WatchRunToCompletion(&watch));
     EXPECT_TRUE(StagedTemplatesMatch("72", "576", "USB009"));
     DWORD exitCode = 1;
-    ASSERT_TRUE(FinishAndExit(progress, &exitCode));
+    ASSERT_TRUE(FinishAndExit(watch.window, &exitCode));
     EXPECT_EQ(exitCode, 0u);
 }
 

@@ -201,8 +201,7 @@ TEST_F(ProgressWindowTest, RunsWithoutButtonsAndCompletesWithTheTextAndFinish) {
     }
 
     ProgressWatch watch;
-    WatchUntilCompleted(m_progress, m_main, kRunAllPassesMs, &watch);
-    ASSERT_TRUE(watch.completed) << "positions seen: " << PositionsText(watch.positions);
+    ASSERT_TRUE(WatchRunToCompletion(&watch, kRunAllPassesMs));
     for (const ProgressSample& sample : watch.samples) {
         SCOPED_TRACE("at " + std::to_string(sample.position));
         EXPECT_FALSE(sample.mainWindowShown);
@@ -247,8 +246,7 @@ class CompletedWindowTest : public ProgressWindowTest, public ::testing::WithPar
 TEST_P(CompletedWindowTest, EndsTheProgramWithExitCodeZeroWithoutTheMainWindow) {
     ASSERT_NO_FATAL_FAILURE(OpenWithUninstallAll(0));
     ProgressWatch watch;
-    WatchUntilCompleted(m_progress, m_main, kRunAllPassesMs, &watch);
-    ASSERT_TRUE(watch.completed) << "positions seen: " << PositionsText(watch.positions);
+    ASSERT_TRUE(WatchRunToCompletion(&watch, kRunAllPassesMs));
 
     ASSERT_TRUE(GetParam().press(m_progress));
     DWORD exitCode = 1;

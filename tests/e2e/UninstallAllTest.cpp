@@ -44,9 +44,8 @@ protected:
     // Presses Uninstall All and watches the run to its completed window.
     void RunToCompletion(HWND main, ProgressWatch* watch) {
         ASSERT_TRUE(uidriver::PostClick(main, kUninstallAllButtonId));
-        ASSERT_TRUE(WaitForProgressWindow(&m_progress));
-        WatchUntilCompleted(m_progress, main, kRunAllPassesMs, watch);
-        ASSERT_TRUE(watch->completed) << "positions seen: " << PositionsText(watch->positions);
+        ASSERT_TRUE(WatchRunToCompletion(watch, kRunAllPassesMs));
+        m_progress = watch->window;
     }
 
     void FinishEndsTheProgram(HWND main) {

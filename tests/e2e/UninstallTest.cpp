@@ -28,12 +28,9 @@ TEST_F(UninstallTest, InstalledWidthIsRemovedWhileTheBarClimbsToCompletion) {
     ASSERT_TRUE(StartProgram(4, &main));
     ASSERT_TRUE(CheckHeadSize(main, k72mm));
     ASSERT_TRUE(uidriver::PostClick(main, kUninstallButtonId));
-    HWND progress = nullptr;
-    ASSERT_TRUE(WaitForProgressWindow(&progress));
 
     ProgressWatch watch;
-    WatchUntilCompleted(progress, main, kBatchRunMs, &watch);
-    ASSERT_TRUE(watch.completed) << "positions seen: " << PositionsText(watch.positions);
+    ASSERT_TRUE(WatchRunToCompletion(&watch, kBatchRunMs));
     const std::vector<int>& seen = watch.positions;
     SCOPED_TRACE("positions seen: " + PositionsText(seen));
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
@@ -47,7 +44,7 @@ TEST_F(UninstallTest, InstalledWidthIsRemovedWhileTheBarClimbsToCompletion) {
         EXPECT_FALSE(sample.mainWindowShown) << "at " << sample.position;
         EXPECT_FALSE(sample.finishShown && sample.position < 100) << "Finish shown at " << sample.position;
     }
-    // Completed means Finish at 100; the completion text comes with it.
+    // The completed state holds the completion text beside Finish at 100.
     EXPECT_TRUE(watch.samples.back().completionTextShown);
 
     // The batch ran once, for the chosen width only, and removed its driver.
@@ -55,7 +52,7 @@ TEST_F(UninstallTest, InstalledWidthIsRemovedWhileTheBarClimbsToCompletion) {
     EXPECT_FALSE(IsGpdInstalled("x64", "72"));
     EXPECT_TRUE(IsGpdInstalled("x64", "48"));
 
-    ASSERT_TRUE(uidriver::PostClick(progress, IDOK));
+    ASSERT_TRUE(uidriver::PostClick(watch.window, IDOK));
     DWORD exitCode = 1;
     bool mainWindowShown = true;
     ASSERT_TRUE(WaitForExitWatchingMain(main, &exitCode, &mainWindowShown));

@@ -5,8 +5,6 @@
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
 
-#include <commctrl.h>
-
 #include <utility>
 
 namespace e2e {
@@ -17,11 +15,6 @@ constexpr DWORD kPollIntervalMs = 20;
 
 bool ElapsedSince(ULONGLONG start, DWORD timeoutMs) {
     return ::GetTickCount64() - start >= timeoutMs;
-}
-
-bool IsShown(HWND dialog, int controlId) {
-    const HWND control = ::GetDlgItem(dialog, controlId);
-    return control != nullptr && ::IsWindowVisible(control) != FALSE;
 }
 
 bool SendQuery(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* answer) {
@@ -137,31 +130,6 @@ void InstallFlowTest::TearDown() {
         if (ElapsedSince(start, kWaitMs))
             return ::testing::AssertionFailure()
                    << "no dialog with control " << controlId << " within " << kWaitMs << " ms";
-        ::Sleep(kPollIntervalMs);
-    }
-}
-
-::testing::AssertionResult InstallFlowTest::ConfirmPortForInstall(HWND portDialog, HWND* progress) {
-    if (!uidriver::PostClick(portDialog, IDOK))
-        return ::testing::AssertionFailure() << "the port dialog has no OK button";
-    return WaitForDialogWith(kProgressBarId, progress);
-}
-
-void InstallFlowTest::WatchUntilCompleted(HWND progress, ProgressWatch* watch) {
-    const HWND bar = ::GetDlgItem(progress, kProgressBarId);
-    const ULONGLONG start = ::GetTickCount64();
-    while (!ElapsedSince(start, kWaitMs) && IsRunning() && ::IsWindow(progress)) {
-        // The buttons and the text first: a window seen completed is then sure to report 100 when asked.
-        const bool completedState = IsShown(progress, IDOK) && IsShown(progress, kCompletionTextId);
-        int position = -1;
-        if (!uidriver::QueryProgress(bar, &position))
-            continue; // the answer did not come in time; ask again
-        if (watch->positions.empty() || watch->positions.back() != position)
-            watch->positions.push_back(position);
-        if (completedState && position == 100) {
-            watch->completed = true;
-            return;
-        }
         ::Sleep(kPollIntervalMs);
     }
 }

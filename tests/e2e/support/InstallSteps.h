@@ -1,6 +1,7 @@
 // InstallFlowTest: the fixture of the tests of the port dialog and the install sequence. It walks the user's
-// way through an install (head size, Install, port dialog, progress window, Finish), reads the port dialog's
-// list and edit field, and knows what the sample package's templates must become once staged.
+// way through an install (head size, Install, port dialog, then the fixture's progress watch, Finish), reads
+// the port dialog's list and edit field, and knows what the sample package's templates must become once
+// staged.
 #pragma once
 
 #include "tests/e2e/support/InstallerTest.h"
@@ -17,19 +18,11 @@ namespace install {
 constexpr int kRadio72mm = 1003;
 constexpr int kRadio104mm = 1005;
 constexpr int kInstallButtonId = 1006;
-constexpr int kProgressBarId = 1007;
-constexpr int kCompletionTextId = 1008;
 constexpr int kPortComboId = 1010;
 
 constexpr char kUnsafePortMessage[] = "The port name contains characters that are not allowed";
 constexpr char kReinstallQuestion[] =
     "Driver for this printer is already installed.\nDo you want to reinstall the driver?";
-
-// The progress window seen from outside until it completed: each bar position once, in the order seen.
-struct ProgressWatch {
-    std::vector<int> positions;
-    bool completed = false; // Finish and the completion text shown, bar at 100
-};
 
 class InstallFlowTest : public ::e2e::InstallerTest {
 protected:
@@ -46,16 +39,11 @@ protected:
     // Presses Install and waits for the port dialog.
     ::testing::AssertionResult PressInstall(HWND main, HWND* portDialog);
     // A visible window of the program holding the control: the program's dialogs share one caption, and each
-    // has a control of its own (the port dialog 1010, the progress window 1007).
+    // has a control of its own (the port dialog 1010).
     ::testing::AssertionResult WaitForDialogWith(int controlId, HWND* dialog);
     // From the main window: checks the width, presses Install and confirms the port dialog's preselected
     // port, which it gives in `port`.
     void InstallWithThePreselectedPort(HWND main, int radioId, std::string* port);
-    // Presses OK in the port dialog and waits for the progress window.
-    ::testing::AssertionResult ConfirmPortForInstall(HWND portDialog, HWND* progress);
-    // Polls the progress window until it shows its completed state, the program ends or the wait's bound
-    // passes; the caller judges `watch`.
-    void WatchUntilCompleted(HWND progress, ProgressWatch* watch);
     // Presses Finish and waits for the program's end.
     ::testing::AssertionResult FinishAndExit(HWND progress, DWORD* exitCode);
     // Waits until the main window is shown and enabled again (after Cancel or an empty port).

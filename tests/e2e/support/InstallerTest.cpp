@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <string>
 
 namespace e2e {
 namespace {
@@ -91,6 +92,7 @@ void InstallerTest::TearDown() {
     query.caption = kMainCaption;
     query.className = "#32770";
     *window = uidriver::WaitForWindow(query, kWaitMs);
+    m_mainWindow = *window;
     if (*window == nullptr)
         return ::testing::AssertionFailure()
                << "no main window \"" << kMainCaption << "\" within " << kWaitMs << " ms";
@@ -125,6 +127,47 @@ void InstallerTest::TearDown() {
     if (!m_program->WaitForExit(kWaitMs, exitCode))
         return ::testing::AssertionFailure() << "the program still runs after " << kWaitMs << " ms";
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult InstallerTest::WaitForProgressWindow(HWND* progress) {
+    uidriver::WindowQuery query;
+    query.processId = processId();
+    query.caption = kMainCaption;
+    query.className = "#32770";
+    const ULONGLONG start = ::GetTickCount64();
+    for (;;) {
+        for (HWND window : uidriver::FindTopLevelWindows(query)) {
+            if (IsProgressWindow(window)) {
+                *progress = window;
+                return ::testing::AssertionSuccess();
+            }
+        }
+        if (!IsRunning())
+            return ::testing::AssertionFailure() << "the program ended without a progress window";
+        if (::GetTickCount64() - start >= kWaitMs)
+            return ::testing::AssertionFailure() << "no progress window within " << kWaitMs << " ms";
+        ::Sleep(20);
+    }
+}
+
+::testing::AssertionResult
+InstallerTest::WatchRunToCompletion(ProgressWatch* watch, DWORD boundMs,
+                                    const std::function<void()>& beforeEachSample) {
+    const ::testing::AssertionResult shown = WaitForProgressWindow(&watch->window);
+    if (!shown)
+        return shown;
+    SampleUntilCompleted(
+        m_mainWindow, boundMs, [this] { return static_cast<bool>(IsRunning()); }, beforeEachSample, watch);
+    if (watch->completed)
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    if (!IsRunning())
+        failure << "the program ended before the progress window completed";
+    else if (!::IsWindow(watch->window))
+        failure << "the progress window went before it completed";
+    else
+        failure << "the progress window did not complete within " << boundMs << " ms";
+    return failure << "; positions seen: " << PositionsText(watch->positions);
 }
 
 ::testing::AssertionResult InstallerTest::IsRunning() const {

@@ -6,9 +6,11 @@
 
 #include "tests/e2e/driver/UiDriver.h"
 #include "tests/e2e/support/ProgramLauncher.h"
+#include "tests/e2e/support/ProgressWatch.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,11 +34,20 @@ protected:
     // Starts the program in the working folder, with TEMP and TMP on the temporary folder and `variables`
     // added to its environment, and waits until it shows its first window.
     ::testing::AssertionResult Launch(std::vector<std::pair<std::string, std::string>> variables = {});
+    // Also remembers the window, for the progress watch to look at.
     ::testing::AssertionResult WaitForMainWindow(HWND* window);
     ::testing::AssertionResult WaitForMessageBox(uidriver::MessageBoxInfo* box);
     // Presses the button and waits until the box is gone.
     ::testing::AssertionResult AnswerMessageBox(const uidriver::MessageBoxInfo& box, int buttonId);
     ::testing::AssertionResult WaitForExit(DWORD* exitCode);
+    // The progress window of the run under way.
+    ::testing::AssertionResult WaitForProgressWindow(HWND* progress);
+    // The one watch of a run: waits for the progress window, then samples it (and the main window) until it
+    // shows its completed state. Fails, with the positions seen, when it does not within `boundMs` of its
+    // showing, or the program ends or the window goes first; `watch` holds what was seen either way.
+    // `beforeEachSample` is for a test's own probes between samples.
+    ::testing::AssertionResult WatchRunToCompletion(ProgressWatch* watch, DWORD boundMs = kWaitMs,
+                                                    const std::function<void()>& beforeEachSample = {});
     ::testing::AssertionResult IsRunning() const;
     // The program's visible top-level windows.
     std::vector<HWND> VisibleWindows() const;
@@ -60,6 +71,7 @@ private:
     std::string m_tempFolder;
     uidriver::DialogBaseUnits m_units;
     std::unique_ptr<RunningProgram> m_program;
+    HWND m_mainWindow = nullptr;
 };
 
 } // namespace e2e

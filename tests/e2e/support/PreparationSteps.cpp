@@ -20,11 +20,6 @@ template <typename Condition> bool WaitUntil(Condition condition, DWORD timeoutM
     }
 }
 
-bool IsShown(HWND dialog, int controlId) {
-    const HWND control = ::GetDlgItem(dialog, controlId);
-    return control != nullptr && ::IsWindowVisible(control);
-}
-
 } // namespace
 
 void PreparationTest::SetUp() {
@@ -88,14 +83,11 @@ void PreparationTest::TearDown() {
 }
 
 ::testing::AssertionResult PreparationTest::FinishWhenCompleted() {
-    HWND progress = nullptr;
-    const ::testing::AssertionResult shown = WaitForDialogWith(kProgressBar, &progress);
-    if (!shown)
-        return shown;
-    if (!WaitUntil([&] { return IsShown(progress, IDOK); }, kWaitMs))
-        return ::testing::AssertionFailure()
-               << "the progress window shows no Finish within " << kWaitMs << " ms";
-    if (!uidriver::PostClick(progress, IDOK))
+    ProgressWatch watch;
+    const ::testing::AssertionResult completed = WatchRunToCompletion(&watch);
+    if (!completed)
+        return completed;
+    if (!uidriver::PostClick(watch.window, IDOK))
         return ::testing::AssertionFailure() << "Finish cannot be pressed";
     DWORD exitCode = 1;
     const ::testing::AssertionResult ended = WaitForExit(&exitCode);

@@ -16,7 +16,6 @@ protected:
     static constexpr int kInstallButton = 1006;
     static constexpr int kUninstallButton = 3;
     static constexpr int kPortCombo = 1010;
-    static constexpr int kProgressBar = 1007;
 
     void SetUp() override;
     // What a run installed is taken away again, so that later tests of other kinds find none of it.
@@ -29,7 +28,8 @@ protected:
     ::testing::AssertionResult WaitForDialogWith(int controlId, HWND* dialog);
     // Presses OK in the port dialog and gives the port text it confirmed.
     ::testing::AssertionResult ConfirmPort(std::string* port);
-    // Waits until the progress window shows Finish, then presses it; the program must end with exit code 0.
+    // Watches the run until the progress window shows its completed state, then presses Finish; the program
+    // must end with exit code 0.
     ::testing::AssertionResult FinishWhenCompleted();
 
     // A whole run of one button for 72 mm, from the main window to the end of the program: Install confirms

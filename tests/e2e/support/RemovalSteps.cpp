@@ -1,29 +1,18 @@
-// The steps of a removal as a user goes through them, and the watch over the progress window.
+// The steps of a removal as a user goes through them.
 #include "tests/e2e/support/RemovalSteps.h"
 
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
 
-#include <commctrl.h>
-
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace e2e {
 namespace removal {
 namespace {
 
 constexpr DWORD kPollIntervalMs = 20;
-
-bool IsShown(HWND dialog, int controlId) {
-    const HWND control = ::GetDlgItem(dialog, controlId);
-    return control != nullptr && ::IsWindowVisible(control) != FALSE;
-}
-
-// The main window and the progress window share their caption; only the progress window has the bar.
-bool IsProgressWindow(HWND window) {
-    const HWND bar = ::GetDlgItem(window, kProgressBarId);
-    return bar != nullptr && uidriver::ClassNameOf(bar) == PROGRESS_CLASSA;
-}
 
 bool ElapsedSince(ULONGLONG start, DWORD timeoutMs) {
     return ::GetTickCount64() - start >= timeoutMs;
@@ -67,49 +56,6 @@ void RemovalTest::SetUp() {
     }
 }
 
-::testing::AssertionResult RemovalTest::WaitForProgressWindow(HWND* progress) {
-    uidriver::WindowQuery query;
-    query.processId = processId();
-    query.caption = kMainCaption;
-    query.className = "#32770";
-    const ULONGLONG start = ::GetTickCount64();
-    for (;;) {
-        for (HWND window : uidriver::FindTopLevelWindows(query)) {
-            if (IsProgressWindow(window)) {
-                *progress = window;
-                return ::testing::AssertionSuccess();
-            }
-        }
-        if (!IsRunning())
-            return ::testing::AssertionFailure() << "the program ended without a progress window";
-        if (ElapsedSince(start, kWaitMs))
-            return ::testing::AssertionFailure() << "no progress window within " << kWaitMs << " ms";
-        ::Sleep(kPollIntervalMs);
-    }
-}
-
-void RemovalTest::WatchUntilCompleted(HWND progress, HWND main, DWORD timeoutMs, ProgressWatch* watch) {
-    const HWND bar = ::GetDlgItem(progress, kProgressBarId);
-    const ULONGLONG start = ::GetTickCount64();
-    while (!ElapsedSince(start, timeoutMs) && IsRunning()) {
-        ProgressSample sample;
-        sample.finishShown = IsShown(progress, IDOK);
-        sample.exitShown = IsShown(progress, IDCANCEL);
-        sample.completionTextShown = IsShown(progress, kCompletionTextId);
-        sample.mainWindowShown = ::IsWindowVisible(main) != FALSE;
-        if (!uidriver::QueryProgress(bar, &sample.position))
-            continue; // the answer did not come in time; ask again
-        watch->samples.push_back(sample);
-        if (watch->positions.empty() || watch->positions.back() != sample.position)
-            watch->positions.push_back(sample.position);
-        if (sample.finishShown && sample.position == 100) {
-            watch->completed = true;
-            return;
-        }
-        ::Sleep(kPollIntervalMs);
-    }
-}
-
 ::testing::AssertionResult RemovalTest::WaitForExitWatchingMain(HWND main, DWORD* exitCode,
                                                                 bool* mainWindowShown) {
     *mainWindowShown = false;
@@ -122,13 +68,6 @@ void RemovalTest::WatchUntilCompleted(HWND progress, HWND main, DWORD timeoutMs,
         ::Sleep(kPollIntervalMs);
     }
     return WaitForExit(exitCode);
-}
-
-std::string PositionsText(const std::vector<int>& positions) {
-    std::string text;
-    for (const int position : positions)
-        text += (text.empty() ? "" : " ") + std::to_string(position);
-    return text;
 }
 
 } // namespace removal
