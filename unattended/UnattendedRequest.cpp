@@ -83,25 +83,15 @@ bool IsAction(Switch which) {
     return which == Switch::Install || which == Switch::Uninstall || which == Switch::Status;
 }
 
-UnattendedRequest HelpRequest(const std::vector<std::string>& arguments) {
-    UnattendedRequest request;
-    request.action = UnattendedAction::Help;
+bool AsksForQuiet(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
         if (IsSwitch(argument) && SwitchName(argument) == "quiet")
-            request.ui = UnattendedUi::Quiet;
+            return true;
     }
-    return request;
+    return false;
 }
 
-} // namespace
-
-UnattendedRequest ParseCommandLine(const std::vector<std::string>& arguments) {
-    for (const std::string& argument : arguments) {
-        const SwitchInfo* info = IsSwitch(argument) ? FindSwitch(argument) : nullptr;
-        if (info != nullptr && info->which == Switch::Help)
-            return HelpRequest(arguments);
-    }
-
+UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
     UnattendedRequest request;
     bool seen[sizeof kSwitches / sizeof kSwitches[0]] = {};
     const char* firstOptionWithoutAction = nullptr;
@@ -187,5 +177,24 @@ UnattendedRequest ParseCommandLine(const std::vector<std::string>& arguments) {
         return Invalid("/quiet and /passive cannot be given together");
     if (quiet)
         request.ui = UnattendedUi::Quiet;
+    return request;
+}
+
+} // namespace
+
+UnattendedRequest ParseCommandLine(const std::vector<std::string>& arguments) {
+    UnattendedRequest request;
+    bool help = false;
+    for (const std::string& argument : arguments) {
+        const SwitchInfo* info = IsSwitch(argument) ? FindSwitch(argument) : nullptr;
+        help = help || (info != nullptr && info->which == Switch::Help);
+    }
+    if (help)
+        request.action = UnattendedAction::Help;
+    else
+        request = ParseStrictly(arguments);
+    // A quiet run shows nothing, not even the usage after a mistake: nobody is there to close it.
+    if (request.action == UnattendedAction::Help || !request.valid)
+        request.ui = AsksForQuiet(arguments) ? UnattendedUi::Quiet : UnattendedUi::Passive;
     return request;
 }

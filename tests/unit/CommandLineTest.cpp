@@ -251,6 +251,24 @@ TEST(ParseCommandLine, RefusedCommandLinesSayWhy) {
     }
 }
 
+TEST(ParseCommandLine, RefusedLinesKeepQuietSoThatNoUsageBoxWaitsForNobody) {
+    const struct {
+        Arguments arguments;
+        UnattendedUi ui;
+    } cases[] = {
+        {{"/install", "99", "/quiet"}, UnattendedUi::Quiet},
+        {{"-QUIET", "/install", "72", "/bogus"}, UnattendedUi::Quiet},
+        {{"/install", "72", "/quiet", "/passive"}, UnattendedUi::Quiet},
+        {{"/install", "99"}, UnattendedUi::Passive},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(Show(test.arguments));
+        const UnattendedRequest request = ParseCommandLine(test.arguments);
+        EXPECT_FALSE(request.valid);
+        EXPECT_EQ(request.ui, test.ui);
+    }
+}
+
 TEST(ParseCommandLine, ASplitLineWithAQuotedLogPathReadsWhole) {
     const UnattendedRequest request = ParseCommandLine(SplitCommandLine(
         "\"C:\\Program Files\\Brovalin\\BrovalinPrintInstaller.exe\" /install 72 /port \"My Port\" "
