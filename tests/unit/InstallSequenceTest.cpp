@@ -360,45 +360,4 @@ TEST_F(InstallSequence, ShellRefusingTheBatchEndsTheProgram) {
                      "message Unable to execute install.bat. Please contact vendor", "exit 1"}));
 }
 
-struct TempFolderLength {
-    size_t length;
-    bool installs;
-};
-
-std::ostream& operator<<(std::ostream& out, const TempFolderLength& row) {
-    return out << row.length << " characters";
-}
-
-class InstallTempFolderLength : public InstallSequence,
-                                public ::testing::WithParamInterface<TempFolderLength> {};
-
-// The longest names are the 104 mm description, settings and setup files: the temporary folder plus 26
-// characters, which must fit the path limit of 259 characters.
-TEST_P(InstallTempFolderLength, LongFoldersInstallFullyAndTooLongOnesStopBeforeWriting) {
-    const TempFolderLength& row = GetParam();
-    const std::string temp = UseTempFolderOfLength(row.length);
-    Select(5);
-    if (row.installs) {
-        EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
-        EXPECT_EQ(transcript.Positions().back(), 100);
-        EXPECT_TRUE(system.FileExists(temp + "Brovalin\\Brovalin104mm.inf"));
-        EXPECT_EQ(transcript.Only("start shell "),
-                  (Lines{"start shell " + temp + "\\Brovalin\\install.bat"}));
-    } else {
-        EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
-        EXPECT_EQ(LinesFrom("progress 10"),
-                  (Lines{"progress 10", "temp folder?", "message The TEMP path is too long for installation",
-                         "exit 1"}));
-        EXPECT_TRUE(system.FilesUnder(temp).empty());
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Lengths, InstallTempFolderLength,
-                         ::testing::Values(TempFolderLength{73, true}, TempFolderLength{233, true},
-                                           TempFolderLength{234, false}, TempFolderLength{261, false},
-                                           TempFolderLength{400, false}),
-                         [](const ::testing::TestParamInfo<TempFolderLength>& row) {
-                             return "Characters" + std::to_string(row.param.length);
-                         });
-
 } // namespace

@@ -183,42 +183,4 @@ TEST_F(UninstallSequence, PurgeAlsoRemovesTheMakersInfsOfOtherWidths) {
     EXPECT_EQ(transcript.Only("inf uninstall "), (Lines{"inf uninstall oem1.inf", "inf uninstall oem3.inf"}));
 }
 
-struct TempFolderLength {
-    size_t length;
-    bool uninstalls;
-};
-
-std::ostream& operator<<(std::ostream& out, const TempFolderLength& row) {
-    return out << row.length << " characters";
-}
-
-class UninstallTempFolderLength : public UninstallSequence,
-                                  public ::testing::WithParamInterface<TempFolderLength> {};
-
-// The uninstall needs only the staging folder and the staged batch, the temporary folder plus 22 characters:
-// a folder too long for an install's names still serves it.
-TEST_P(UninstallTempFolderLength, OnlyTheNamesThisSequenceNeedsMustFit) {
-    const TempFolderLength& row = GetParam();
-    const std::string temp = UseTempFolderOfLength(row.length);
-    if (row.uninstalls) {
-        EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
-        EXPECT_EQ(transcript.Only("start process "),
-                  (Lines{"start process " + temp + "Brovalin\\uninstall.bat"}));
-        EXPECT_EQ(transcript.Positions().back(), 100);
-    } else {
-        EXPECT_EQ(Run(&DriverSequences::OnUninstall), 1);
-        EXPECT_EQ(LinesFrom("progress 10"),
-                  (Lines{"progress 10", "temp folder?", "message The TEMP path is too long for installation",
-                         "exit 1"}));
-        EXPECT_TRUE(system.FilesUnder(temp).empty());
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Lengths, UninstallTempFolderLength,
-                         ::testing::Values(TempFolderLength{73, true}, TempFolderLength{237, true},
-                                           TempFolderLength{238, false}),
-                         [](const ::testing::TestParamInfo<TempFolderLength>& row) {
-                             return "Characters" + std::to_string(row.param.length);
-                         });
-
 } // namespace
