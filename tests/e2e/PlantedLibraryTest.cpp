@@ -2,9 +2,9 @@
 // holds the package, where a browser can drop any file, and Windows looks for a library that is not one of
 // its known DLLs beside the program first. Stand-ins named after every library the program or the system
 // libraries it uses might look for lie beside a copy of the program, in the folder holding the package, and
-// in the package itself; Wine is told to search like Windows for each of them (it would otherwise always
-// take its own). Through a whole install, an uninstall and an uninstall of every width, none of them is ever
-// loaded into any process.
+// in the package itself; Wine is told to search like Windows for them (it would otherwise always take its
+// own). Through a whole install, an uninstall and an uninstall of every width, none of them is ever loaded
+// into any process.
 #include "tests/e2e/support/InstallSteps.h"
 #include "tests/e2e/support/RemovalSteps.h"
 #include "tests/e2e/support/ScratchFiles.h"
@@ -19,9 +19,18 @@ namespace e2e {
 namespace install {
 namespace {
 
+struct PlantedLibrary {
+    const char* fileName;
+    // Whether Wine is told to take the planted file first, as Windows would.
+    bool searchedLikeWindows;
+};
 // What the program imports or loads, and what the system libraries it uses load in turn on some Windows.
-const char* const kPlantedNames[] = {"comctl32.dll", "winspool.drv", "setupapi.dll", "version.dll",
-                                     "uxtheme.dll",  "cfgmgr32.dll", "wintrust.dll"};
+// version.dll stays Wine's own: Wine's user32 imports it, and Wine looks for that beside the program before
+// the program's first instruction runs. Windows' user32 does not import it, and as a known DLL takes what it
+// imports from the system folder.
+const PlantedLibrary kPlantedLibraries[] = {
+    {"comctl32.dll", true}, {"winspool.drv", true}, {"setupapi.dll", true}, {"version.dll", false},
+    {"uxtheme.dll", true},  {"cfgmgr32.dll", true}, {"wintrust.dll", true}};
 // Wine's load order per library, for every process of the prefix. WINEDLLOVERRIDES in the environment block
 // of a program started by another Windows program has no effect: Wine reads it only from the Linux
 // environment of a process started from Linux.
@@ -42,13 +51,18 @@ std::string PlantedLibraryPath() {
 class ScopedNativeFirst {
 public:
     ScopedNativeFirst() {
-        for (const char* name : kPlantedNames)
-            ::RegSetKeyValueA(HKEY_CURRENT_USER, kDllOverridesKey, OverrideName(name).c_str(), REG_SZ,
-                              kSearchLikeWindows, sizeof kSearchLikeWindows);
+        for (const PlantedLibrary& library : kPlantedLibraries) {
+            if (library.searchedLikeWindows)
+                ::RegSetKeyValueA(HKEY_CURRENT_USER, kDllOverridesKey, OverrideName(library.fileName).c_str(),
+                                  REG_SZ, kSearchLikeWindows, sizeof kSearchLikeWindows);
+        }
     }
     ~ScopedNativeFirst() {
-        for (const char* name : kPlantedNames)
-            ::RegDeleteKeyValueA(HKEY_CURRENT_USER, kDllOverridesKey, OverrideName(name).c_str());
+        for (const PlantedLibrary& library : kPlantedLibraries) {
+            if (library.searchedLikeWindows)
+                ::RegDeleteKeyValueA(HKEY_CURRENT_USER, kDllOverridesKey,
+                                     OverrideName(library.fileName).c_str());
+        }
     }
     ScopedNativeFirst(const ScopedNativeFirst&) = delete;
     ScopedNativeFirst& operator=(const ScopedNativeFirst&) = delete;
@@ -79,8 +93,8 @@ protected:
         ASSERT_TRUE(::CopyFileA(BuiltProgram().c_str(), program.c_str(), FALSE)) << "cannot copy the program";
         UseProgram(program);
         for (const std::string& folder : {workFolder(), packageFile("")}) {
-            for (const char* name : kPlantedNames) {
-                const std::string planted = JoinPath(folder, name);
+            for (const PlantedLibrary& library : kPlantedLibraries) {
+                const std::string planted = JoinPath(folder, library.fileName);
                 ASSERT_TRUE(::CopyFileA(PlantedLibraryPath().c_str(), planted.c_str(), FALSE))
                     << "cannot plant " << planted;
             }
