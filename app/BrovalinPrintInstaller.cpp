@@ -1,8 +1,10 @@
 #include "app/BrovalinPrintInstaller.h"
 
 #include "app/BrovalinPrintInstallerDlg.h"
+#include "app/FatalErrorBox.h"
 #include "dialogs/PrinterInstallProgress.h"
 #include "dialogs/PrinterPortSelection.h"
+#include "platform/SystemLibrary.h"
 #include "platform/Win32SystemServices.h"
 
 #include <commctrl.h>
@@ -17,16 +19,20 @@ CPrinterInstallProgress g_dlgProgress;
 CBrovalinPrintInstallerApp::CBrovalinPrintInstallerApp() : CWinAppEx(TRUE) {}
 
 BOOL CBrovalinPrintInstallerApp::InitInstance() {
+    FatalErrorBox fatalError;
+    // From the system folder, never from beside the program. It stays loaded as long as the windows that use
+    // its classes (the progress bar).
+    const SystemLibrary commonControls("comctl32.dll", fatalError);
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof(controls);
     controls.dwICC = ICC_WIN95_CLASSES;
-    ::InitCommonControlsEx(&controls);
+    SYSTEM_FUNCTION(commonControls, InitCommonControlsEx)(&controls);
 
     CWinAppEx::InitInstance();
     AfxEnableControlContainer();
     SetRegistryKey("Local AppWizard-Generated Applications");
 
-    Win32SystemServices system;
+    Win32SystemServices system(fatalError);
     CBrovalinPrintInstallerDlg dlg(system);
     m_pMainWnd = &dlg;
     dlg.DoModal();

@@ -81,21 +81,26 @@ private:
     UniqueHandle m_process;
 };
 
+// An open INF; the services, which hold the setup library, outlive every file they open.
 class Win32InfFile : public InfFile {
 public:
-    explicit Win32InfFile(HINF inf) : m_inf(inf) {}
-    ~Win32InfFile() override { ::SetupCloseInfFile(m_inf); }
+    Win32InfFile(const SetupCalls& setup, HINF inf) : m_setup(setup), m_inf(inf) {}
+    ~Win32InfFile() override { m_setup.SetupCloseInfFile(m_inf); }
     bool ReadLineText(const char* section, const char* key, char* buffer, size_t size) override {
         DWORD required = 0;
-        return ::SetupGetLineTextA(nullptr, m_inf, section, key, buffer, static_cast<DWORD>(size),
-                                   &required) != FALSE;
+        return m_setup.SetupGetLineTextA(nullptr, m_inf, section, key, buffer, static_cast<DWORD>(size),
+                                         &required) != FALSE;
     }
 
 private:
+    const SetupCalls& m_setup;
     HINF m_inf;
 };
 
 } // namespace
+
+Win32SystemServices::Win32SystemServices(FatalErrorReporter& reporter)
+    : m_spooler("winspool.drv", reporter), m_setup("setupapi.dll", reporter) {}
 
 bool Win32SystemServices::GetTempFolder(char* buffer, size_t size) {
     const DWORD length = ::GetTempPathA(static_cast<DWORD>(size), buffer);
@@ -215,7 +220,7 @@ bool Win32SystemServices::GetInfFileList(char* buffer, size_t size, size_t* requ
     DWORD needed = 0;
     ::SetLastError(ERROR_SUCCESS);
     const BOOL listed =
-        ::SetupGetInfFileListA(nullptr, kInfStyles, buffer, static_cast<DWORD>(size), &needed);
+        m_setup->SetupGetInfFileListA(nullptr, kInfStyles, buffer, static_cast<DWORD>(size), &needed);
     if (required != nullptr)
         *required = needed;
     // Wine answers a buffer that is too small with TRUE and a size of 0, having filled it with the names that
@@ -226,14 +231,15 @@ bool Win32SystemServices::GetInfFileList(char* buffer, size_t size, size_t* requ
 }
 
 std::unique_ptr<InfFile> Win32SystemServices::OpenInf(const char* name) {
-    const HINF inf = ::SetupOpenInfFileA(name, nullptr, kInfStyles, nullptr);
+    const SetupCalls& setup = *m_setup;
+    const HINF inf = setup.SetupOpenInfFileA(name, nullptr, kInfStyles, nullptr);
     if (inf == INVALID_HANDLE_VALUE)
         return nullptr;
-    return std::make_unique<Win32InfFile>(inf);
+    return std::make_unique<Win32InfFile>(setup, inf);
 }
 
 void Win32SystemServices::UninstallOemInf(const char* name) {
-    ::SetupUninstallOEMInfA(name, SUOI_FORCEDELETE, nullptr);
+    m_setup->SetupUninstallOEMInfA(name, SUOI_FORCEDELETE, nullptr);
 }
 
 PortList Win32SystemServices::EnumeratePorts() {
@@ -242,7 +248,7 @@ PortList Win32SystemServices::EnumeratePorts() {
     DWORD needed = 0;
     DWORD returned = 0;
     PortList ports;
-    if (!::EnumPortsA(nullptr, 1, buffer, kPortListBufferSize, &needed, &returned))
+    if (!m_spooler->EnumPortsA(nullptr, 1, buffer, kPortListBufferSize, &needed, &returned))
         return ports;
     ports.status = PortListStatus::Listed;
     const auto* records = reinterpret_cast<const PORT_INFO_1A*>(buffer);

@@ -2,10 +2,17 @@
 // with.
 #pragma once
 
+#include "platform/FatalError.h"
+#include "platform/SystemCallTables.h"
 #include "platform/SystemServices.h"
 
 class Win32SystemServices : public SystemServices {
 public:
+    // `reporter` ends the program when a system library or function it needs cannot be had.
+    explicit Win32SystemServices(FatalErrorReporter& reporter);
+    Win32SystemServices(const Win32SystemServices&) = delete;
+    Win32SystemServices& operator=(const Win32SystemServices&) = delete;
+
     bool GetTempFolder(char* buffer, size_t size) override;
     bool GetSystemFolder(char* buffer, size_t size) override;
     CreateFolderResult CreateFolder(const char* path) override;
@@ -22,4 +29,8 @@ public:
     std::unique_ptr<InfFile> OpenInf(const char* name) override;
     void UninstallOemInf(const char* name) override;
     PortList EnumeratePorts() override;
+
+private:
+    SystemLibraryCalls<SpoolerCalls> m_spooler;
+    SystemLibraryCalls<SetupCalls> m_setup;
 };
