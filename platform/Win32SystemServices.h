@@ -10,6 +10,7 @@ class Win32SystemServices : public SystemServices {
 public:
     // `reporter` ends the program when a system library or function it needs cannot be had.
     explicit Win32SystemServices(FatalErrorReporter& reporter);
+    ~Win32SystemServices() override;
     Win32SystemServices(const Win32SystemServices&) = delete;
     Win32SystemServices& operator=(const Win32SystemServices&) = delete;
 
@@ -31,6 +32,12 @@ public:
     PortList EnumeratePorts() override;
 
 private:
+    // Enters this thread into a single-threaded COM apartment once, as the shell asks of its callers.
+    void InitializeComOnce();
+
     SystemLibraryCalls<SpoolerCalls> m_spooler;
     SystemLibraryCalls<SetupCalls> m_setup;
+    SystemLibraryCalls<ComCalls> m_com;
+    bool m_comTried = false;
+    bool m_comEntered = false; // balanced by CoUninitialize when the services go
 };
