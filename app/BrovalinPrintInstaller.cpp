@@ -16,9 +16,8 @@ CBrovalinPrintInstallerApp theApp;
 CPrinterPortSelection g_dlgPortSelection;
 CPrinterInstallProgress g_dlgProgress;
 
-CBrovalinPrintInstallerApp::CBrovalinPrintInstallerApp() : CWinAppEx(TRUE) {}
-
 BOOL CBrovalinPrintInstallerApp::InitInstance() {
+    // The program keeps no settings: it reads and writes nothing in the registry on its own behalf.
     FatalErrorBox fatalError;
     // From the system folder, never from beside the program. It stays loaded as long as the windows that use
     // its classes (the progress bar).
@@ -27,10 +26,6 @@ BOOL CBrovalinPrintInstallerApp::InitInstance() {
     controls.dwSize = sizeof(controls);
     controls.dwICC = ICC_WIN95_CLASSES;
     SYSTEM_FUNCTION(commonControls, InitCommonControlsEx)(&controls);
-
-    CWinAppEx::InitInstance();
-    AfxEnableControlContainer();
-    SetRegistryKey("Local AppWizard-Generated Applications");
 
     Win32SystemServices system(fatalError);
     CBrovalinPrintInstallerDlg dlg(system);

@@ -3,9 +3,8 @@
 
 #include "toolkit/WinApp.h"
 
-class CBrovalinPrintInstallerApp : public CWinAppEx {
+class CBrovalinPrintInstallerApp : public CWinApp {
 public:
-    CBrovalinPrintInstallerApp();
     BOOL InitInstance() override;
 };
 

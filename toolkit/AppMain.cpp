@@ -38,8 +38,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         return 1;
     app->m_hInstance = instance;
     app->m_strAppName = ExecutableBaseName(instance);
-    if (!app->InitInstance())
-        return app->ExitInstance();
-    // No application-level message loop: the program's life is its modal main dialog.
+    // No application-level message loop: the program's life is its modal main dialog, so it ends after
+    // InitInstance whatever that answers.
+    app->InitInstance();
     return app->ExitInstance();
 }
