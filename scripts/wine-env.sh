@@ -81,11 +81,6 @@ wine_env_make_prefix() {
     }
     # Without a window manager, managed windows make every hide and activation slow.
     wine_env_run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null || return 1
-    # A program that crashes just ends. Wine otherwise starts its debugger, which waits for nobody and keeps
-    # the caller's output open, so a test run hangs until its time limit; an empty Debugger value (not a
-    # missing one, which means Wine's default) starts none.
-    wine_env_run reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' \
-        /f >/dev/null || return 1
     # Let the server write the registry out before anyone reads the prefix.
     "$WINE_ENV_WINESERVER" -w
 }
