@@ -1,9 +1,11 @@
 #include "app/BrovalinPrintInstaller.h"
 
 #include "app/BrovalinPrintInstallerDlg.h"
+#include "app/FatalErrorBox.h"
 #include "app/UnattendedMode.h"
 #include "dialogs/PrinterInstallProgress.h"
 #include "dialogs/PrinterPortSelection.h"
+#include "platform/SystemLibrary.h"
 #include "platform/Win32SystemServices.h"
 #include "unattended/CommandLineSplit.h"
 
@@ -16,26 +18,33 @@ CBrovalinPrintInstallerApp theApp;
 CPrinterPortSelection g_dlgPortSelection;
 CPrinterInstallProgress g_dlgProgress;
 
-CBrovalinPrintInstallerApp::CBrovalinPrintInstallerApp() : CWinAppEx(TRUE) {}
-
-BOOL CBrovalinPrintInstallerApp::InitInstance() {
+void InitCommonControlsFrom(const SystemLibrary& commonControls) {
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof(controls);
     controls.dwICC = ICC_WIN95_CLASSES;
-    ::InitCommonControlsEx(&controls);
+    SYSTEM_FUNCTION(commonControls, InitCommonControlsEx)(&controls);
+}
 
-    CWinAppEx::InitInstance();
-    AfxEnableControlContainer();
-    SetRegistryKey("Local AppWizard-Generated Applications");
+BOOL CBrovalinPrintInstallerApp::InitInstance() {
+    // The program keeps no settings: it reads and writes nothing in the registry on its own behalf.
 
-    const UnattendedRequest request = ParseCommandLine(SplitCommandLine(
-        ::GetCommandLineA(), true, [](unsigned char byte) { return ::IsDBCSLeadByte(byte) != FALSE; }));
-    if (request.action != UnattendedAction::None) {
+    // Any switch makes an unattended run; words without one are ignored, as they always were.
+    const UnattendedRequest request =
+        ParseCommandLine(SplitCommandLine(::GetCommandLineA(), true, [](unsigned char leadByte) {
+            return ::IsDBCSLeadByte(leadByte) != FALSE;
+        }));
+    if (request.action != UnattendedAction::None || !request.valid) {
         m_nExitCode = RunUnattendedMode(request);
         return FALSE;
     }
 
-    Win32SystemServices system;
+    FatalErrorBox fatalError;
+    // From the system folder, never from beside the program. It stays loaded as long as the windows that use
+    // its classes (the progress bar).
+    const SystemLibrary commonControls("comctl32.dll", fatalError);
+    InitCommonControlsFrom(commonControls);
+
+    Win32SystemServices system(fatalError);
     CBrovalinPrintInstallerDlg dlg(system);
     m_pMainWnd = &dlg;
     dlg.DoModal();

@@ -4,9 +4,10 @@
 
 #include "toolkit/WinApp.h"
 
-class CBrovalinPrintInstallerApp : public CWinAppEx {
+class SystemLibrary;
+
+class CBrovalinPrintInstallerApp : public CWinApp {
 public:
-    CBrovalinPrintInstallerApp();
     BOOL InitInstance() override;
     int ExitInstance() override { return m_nExitCode; }
 
@@ -16,3 +17,6 @@ private:
 };
 
 extern CBrovalinPrintInstallerApp theApp;
+
+// Registers the common-control classes the dialogs use (the progress bar), from comctl32 loaded by full path.
+void InitCommonControlsFrom(const SystemLibrary& commonControls);

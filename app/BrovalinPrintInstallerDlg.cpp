@@ -20,8 +20,8 @@ CBrovalinPrintInstallerDlg::CBrovalinPrintInstallerDlg(SystemServices& system)
       m_sequences(system, m_ui) {}
 
 void CBrovalinPrintInstallerDlg::RunSequence(void (DriverSequences::*action)()) {
-    // The waits for a batch handle the main window's messages too: a click that reaches the hidden window then
-    // must not start a second action inside the first.
+    // The waits for a batch handle the main window's messages too: a click that reaches the hidden window
+    // then must not start a second action inside the first.
     if (m_bSequenceRunning)
         return;
     m_bSequenceRunning = true;

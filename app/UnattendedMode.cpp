@@ -1,7 +1,10 @@
 #include "app/UnattendedMode.h"
 
+#include "app/BrovalinPrintInstaller.h"
 #include "app/version.h"
 #include "dialogs/PrinterInstallProgress.h"
+#include "platform/FatalError.h"
+#include "platform/SystemLibrary.h"
 #include "platform/Win32SystemServices.h"
 #include "toolkit/MessageBox.h"
 #include "unattended/InstallLog.h"
@@ -116,6 +119,20 @@ void FindPackage(InstallLog& log) {
              " or beside the program");
 }
 
+// A system library or function that cannot be had ends an unattended run as a failed action, told in the log.
+class LoggedFatalError : public FatalErrorReporter {
+public:
+    explicit LoggedFatalError(InstallLog& log) : m_log(log) {}
+    [[noreturn]] void Fail(const char* message) override {
+        m_log.Line(std::string("message: ") + message);
+        LogExitCode(m_log, kExitActionFailed);
+        std::exit(kExitActionFailed);
+    }
+
+private:
+    InstallLog& m_log;
+};
+
 void ShowUsage(const UnattendedRequest& request, const std::string& problem) {
     if (request.ui == UnattendedUi::Quiet)
         return;
@@ -148,9 +165,16 @@ int RunUnattendedMode(const UnattendedRequest& request) {
     }
 
     FindPackage(log);
+    LoggedFatalError fatalError(log);
+    // The progress bar's class, for /passive; loaded by full path like every library the program needs.
+    std::unique_ptr<SystemLibrary> commonControls;
+    if (request.ui == UnattendedUi::Passive) {
+        commonControls = std::make_unique<SystemLibrary>("comctl32.dll", fatalError);
+        InitCommonControlsFrom(*commonControls);
+    }
     PassiveProgress passive;
     UnattendedInstallerUi ui(request, log, request.ui == UnattendedUi::Passive ? &passive : nullptr,
                              [](int exitCode) { std::exit(exitCode); });
-    Win32SystemServices system;
+    Win32SystemServices system(fatalError);
     return RunUnattendedAction(request, ::IsUserAnAdmin() != FALSE, system, ui, log);
 }

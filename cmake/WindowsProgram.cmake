@@ -37,10 +37,13 @@ add_dependencies(BrovalinPrintInstaller shell32_ordinals)
 target_compile_options(BrovalinPrintInstaller PRIVATE ${BROVALIN_WARNINGS})
 set_source_files_properties(app/BrovalinPrintInstaller.rc PROPERTIES
     OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/app/res/BrovalinPrintInstaller.ico;${CMAKE_SOURCE_DIR}/app/res/banner.bmp;${CMAKE_SOURCE_DIR}/app/res/BrovalinPrintInstaller.manifest")
+# Imported at load time: only libraries that every Windows from XP on maps from its system folder whatever
+# lies beside the program (known DLLs). comctl32, setupapi, winspool and ole32 are not among them: the program
+# loads them itself by full path (platform/SystemLibrary.h), so none of them is linked here.
 target_link_libraries(BrovalinPrintInstaller PRIVATE
     installer_core dialog_toolkit
     ${CMAKE_BINARY_DIR}/libshell32_ordinals.a
-    comctl32 setupapi winspool user32 gdi32 kernel32)
+    user32 kernel32)
 # Static C and C++ runtime support, Windows XP as the oldest target, no time stamp, stripped.
 target_link_options(BrovalinPrintInstaller PRIVATE
     -static -static-libgcc -static-libstdc++ -s -Wl,--gc-sections

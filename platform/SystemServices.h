@@ -154,7 +154,8 @@ public:
     virtual bool GetInfFileList(char* buffer, size_t size, size_t* required) = 0;
     // nullptr when the INF cannot be opened.
     virtual std::unique_ptr<InfFile> OpenInf(const char* name) = 0;
-    // Uninstalls an OEM INF from the driver store, also when a device still uses it. True when it was removed.
+    // Uninstalls an OEM INF from the driver store, also when a device still uses it. True when it was
+    // removed.
     virtual bool UninstallOemInf(const char* name) = 0;
 
     // The local machine's printer ports.

@@ -13,6 +13,7 @@
 #include <winspool.h>
 
 #include <cstdio>
+#include <vector>
 
 // Record sizes the installer was built around, checked where they hold: the 32-bit product.
 #if defined(_WIN32) && !defined(_WIN64)
@@ -25,10 +26,19 @@ static_assert(sizeof(OSVERSIONINFOEXA) == 156, "OSVERSIONINFOEXA is 156 bytes");
 
 namespace {
 
+// A buffer size as the Windows calls take it: a larger buffer is simply not used beyond what they can name.
+DWORD ClampToDword(size_t size) {
+    return size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
+}
+
 constexpr DWORD kInfStyles = INF_STYLE_OLDNT | INF_STYLE_WIN4;
 constexpr DWORD kWaitSliceMilliseconds = 1000;
 constexpr size_t kProcessPathBufferSize = 1024;
-constexpr DWORD kPortListBufferSize = 2000;
+// The port list can grow between the size query and the list call (a network port appears): ask again a few
+// times with the newly needed size.
+constexpr int kPortListAttempts = 4;
+// A spooler answer larger than this is not a port list.
+constexpr DWORD kLargestPortListSize = 16 * 1024 * 1024;
 
 class UniqueHandle {
 public:
@@ -124,14 +134,15 @@ public:
         DWORD exitCode = 0;
         FILETIME created, exited, kernel, user;
         if (m_process.get() == nullptr || !::GetExitCodeProcess(m_process.get(), &exitCode) ||
-            exitCode == STILL_ACTIVE || !::GetProcessTimes(m_process.get(), &created, &exited, &kernel, &user))
+            exitCode == STILL_ACTIVE ||
+            !::GetProcessTimes(m_process.get(), &created, &exited, &kernel, &user))
             return result;
         result.known = true;
         result.exitCode = exitCode;
-        const unsigned long long start = (static_cast<unsigned long long>(created.dwHighDateTime) << 32) |
-                                         created.dwLowDateTime;
-        const unsigned long long end = (static_cast<unsigned long long>(exited.dwHighDateTime) << 32) |
-                                       exited.dwLowDateTime;
+        const unsigned long long start =
+            (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+        const unsigned long long end =
+            (static_cast<unsigned long long>(exited.dwHighDateTime) << 32) | exited.dwLowDateTime;
         result.runMilliseconds = end > start ? (end - start) / 10000 : 0; // 100-ns units
         return result;
     }
@@ -159,21 +170,47 @@ private:
     UniqueHandle m_process;
 };
 
+// An open INF; the services, which hold the setup library, outlive every file they open.
 class Win32InfFile : public InfFile {
 public:
-    explicit Win32InfFile(HINF inf) : m_inf(inf) {}
-    ~Win32InfFile() override { ::SetupCloseInfFile(m_inf); }
+    Win32InfFile(const SetupCalls& setup, HINF inf) : m_setup(setup), m_inf(inf) {}
+    ~Win32InfFile() override { m_setup.SetupCloseInfFile(m_inf); }
     bool ReadLineText(const char* section, const char* key, char* buffer, size_t size) override {
         DWORD required = 0;
-        return ::SetupGetLineTextA(nullptr, m_inf, section, key, buffer, static_cast<DWORD>(size),
-                                   &required) != FALSE;
+        return m_setup.SetupGetLineTextA(nullptr, m_inf, section, key, buffer, ClampToDword(size),
+                                         &required) != FALSE;
     }
 
 private:
+    const SetupCalls& m_setup;
     HINF m_inf;
 };
 
+// The errors with which the spooler's client says that the Print Spooler service did not answer: stopped,
+// not yet started, or gone during the call.
+bool IsSpoolerUnreachable(DWORD error) {
+    switch (error) {
+    case RPC_S_SERVER_UNAVAILABLE:
+    case RPC_S_CALL_FAILED:
+    case RPC_S_CALL_FAILED_DNE:
+    case RPC_S_UNKNOWN_IF:
+    case EPT_S_NOT_REGISTERED:
+    case ERROR_SERVICE_NOT_ACTIVE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+Win32SystemServices::Win32SystemServices(FatalErrorReporter& reporter)
+    : m_spooler("winspool.drv", reporter), m_setup("setupapi.dll", reporter), m_com("ole32.dll", reporter) {}
+
+Win32SystemServices::~Win32SystemServices() {
+    if (m_comEntered)
+        m_com->CoUninitialize();
+}
 
 TempFolderResult Win32SystemServices::GetTempFolder(char* buffer, size_t size) {
     return QueryAnsiTempFolder(buffer, size);
@@ -249,14 +286,30 @@ std::unique_ptr<OutputStream> Win32SystemServices::CreateNewFile(const char* pat
     return std::make_unique<FileOutput>(file);
 }
 
+void Win32SystemServices::InitializeComOnce() {
+    if (m_comTried)
+        return;
+    m_comTried = true;
+    // No DDE for OLE 1 objects: the shell's documented setting. An apartment this thread already has in
+    // another model (RPC_E_CHANGED_MODE) stays as it is, and is not ours to leave.
+    const HRESULT result = m_com->CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    m_comEntered = SUCCEEDED(result);
+}
+
 std::unique_ptr<StartedProcess> Win32SystemServices::StartThroughShellHidden(const char* path) {
+    InitializeComOnce();
     SHELLEXECUTEINFOA request;
     ::ZeroMemory(&request, sizeof(request));
     request.cbSize = sizeof(request);
-    request.fMask = SEE_MASK_NOCLOSEPROCESS;
+    // No message box of the shell's own: a failure reaches the user as the installer's message.
+    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
     request.lpFile = path;
     request.nShow = SW_HIDE;
     if (!::ShellExecuteExA(&request))
+        return nullptr;
+    // The shell may hand the file to a program it reuses (DDE) and give no process to wait for: nothing then
+    // tells when the batch has ended.
+    if (request.hProcess == nullptr)
         return nullptr;
     return std::make_unique<Win32Process>(request.hProcess);
 }
@@ -291,41 +344,65 @@ std::unique_ptr<StartedProcess> Win32SystemServices::StartProcessHidden(const ch
 }
 
 bool Win32SystemServices::GetInfFileList(char* buffer, size_t size, size_t* required) {
+    const SetupCalls& setup = *m_setup;
+    const DWORD capacity = ClampToDword(size);
     DWORD needed = 0;
+    // Cleared right before the call, and read right after it: an error code left by an earlier call must
+    // never speak for this one.
     ::SetLastError(ERROR_SUCCESS);
-    const BOOL listed =
-        ::SetupGetInfFileListA(nullptr, kInfStyles, buffer, static_cast<DWORD>(size), &needed);
+    const BOOL listed = setup.SetupGetInfFileListA(nullptr, kInfStyles, buffer, capacity, &needed);
+    const DWORD error = ::GetLastError();
     if (required != nullptr)
         *required = needed;
-    // Wine answers a buffer that is too small with TRUE and a size of 0, having filled it with the names that
-    // fit and closed the list: only the error code tells that the list was cut.
-    if (listed && buffer != nullptr && ::GetLastError() == ERROR_INSUFFICIENT_BUFFER)
+    if (!listed)
         return false;
-    return listed != FALSE;
+    if (buffer == nullptr)
+        return true; // the size query
+    // As Windows documents it: the list was written whole, in the size it reports.
+    if (needed != 0)
+        return needed <= capacity;
+    // Wine's ANSI form reports no size at all; of a list it had to cut it says so only through the error
+    // code, having filled the buffer with the names that fit and closed the list.
+    return error != ERROR_INSUFFICIENT_BUFFER;
 }
 
 std::unique_ptr<InfFile> Win32SystemServices::OpenInf(const char* name) {
-    const HINF inf = ::SetupOpenInfFileA(name, nullptr, kInfStyles, nullptr);
+    const SetupCalls& setup = *m_setup;
+    const HINF inf = setup.SetupOpenInfFileA(name, nullptr, kInfStyles, nullptr);
     if (inf == INVALID_HANDLE_VALUE)
         return nullptr;
-    return std::make_unique<Win32InfFile>(inf);
+    return std::make_unique<Win32InfFile>(setup, inf);
 }
 
 bool Win32SystemServices::UninstallOemInf(const char* name) {
-    return ::SetupUninstallOEMInfA(name, SUOI_FORCEDELETE, nullptr) != FALSE;
+    return m_setup->SetupUninstallOEMInfA(name, SUOI_FORCEDELETE, nullptr) != FALSE;
 }
 
 PortList Win32SystemServices::EnumeratePorts() {
-    // One fixed 2000-byte answer buffer and no second try: a list that does not fit lists nothing.
-    BYTE buffer[kPortListBufferSize] = {};
-    DWORD needed = 0;
-    DWORD returned = 0;
+    const SpoolerCalls& spooler = *m_spooler;
     PortList ports;
-    if (!::EnumPortsA(nullptr, 1, buffer, kPortListBufferSize, &needed, &returned))
-        return ports;
-    ports.status = PortListStatus::Listed;
-    const auto* records = reinterpret_cast<const PORT_INFO_1A*>(buffer);
-    for (DWORD i = 0; i < returned; ++i)
-        ports.names.emplace_back(records[i].pName != nullptr ? records[i].pName : "");
-    return ports;
+    // First with no buffer, which only asks for the size; then with the size the spooler said it needs.
+    std::vector<BYTE> buffer;
+    for (int attempt = 0; attempt < kPortListAttempts; ++attempt) {
+        DWORD needed = 0;
+        DWORD returned = 0;
+        if (spooler.EnumPortsA(nullptr, 1, buffer.empty() ? nullptr : buffer.data(),
+                               static_cast<DWORD>(buffer.size()), &needed, &returned)) {
+            ports.status = PortListStatus::Listed;
+            const auto* records = reinterpret_cast<const PORT_INFO_1A*>(buffer.data());
+            for (DWORD i = 0; i < returned; ++i)
+                ports.names.emplace_back(records[i].pName != nullptr ? records[i].pName : "");
+            return ports;
+        }
+        const DWORD error = ::GetLastError();
+        if (IsSpoolerUnreachable(error)) {
+            ports.status = PortListStatus::SpoolerNotRunning;
+            return ports;
+        }
+        // Only a bigger size is worth another call; anything else is a failure of the listing.
+        if (error != ERROR_INSUFFICIENT_BUFFER || needed <= buffer.size() || needed > kLargestPortListSize)
+            return ports;
+        buffer.assign(needed, 0);
+    }
+    return ports; // the list grew at every call
 }

@@ -2,10 +2,18 @@
 // with.
 #pragma once
 
+#include "platform/FatalError.h"
+#include "platform/SystemCallTables.h"
 #include "platform/SystemServices.h"
 
 class Win32SystemServices : public SystemServices {
 public:
+    // `reporter` ends the program when a system library or function it needs cannot be had.
+    explicit Win32SystemServices(FatalErrorReporter& reporter);
+    ~Win32SystemServices() override;
+    Win32SystemServices(const Win32SystemServices&) = delete;
+    Win32SystemServices& operator=(const Win32SystemServices&) = delete;
+
     TempFolderResult GetTempFolder(char* buffer, size_t size) override;
     bool GetSystemFolder(char* buffer, size_t size) override;
     CreateFolderResult CreateFolder(const char* path) override;
@@ -24,4 +32,14 @@ public:
     std::unique_ptr<InfFile> OpenInf(const char* name) override;
     bool UninstallOemInf(const char* name) override;
     PortList EnumeratePorts() override;
+
+private:
+    // Enters this thread into a single-threaded COM apartment once, as the shell asks of its callers.
+    void InitializeComOnce();
+
+    SystemLibraryCalls<SpoolerCalls> m_spooler;
+    SystemLibraryCalls<SetupCalls> m_setup;
+    SystemLibraryCalls<ComCalls> m_com;
+    bool m_comTried = false;
+    bool m_comEntered = false; // balanced by CoUninitialize when the services go
 };

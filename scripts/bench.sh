@@ -7,7 +7,8 @@
 #
 #   start-up     the x86_64 program, process start to a visible main window under Wine, against a minimal
 #                dialog program built the same way (tests/bench/MinimalDialog); then against the same dialog
-#                loading the system DLLs the program imports (SystemDllsDialog), which shows what those cost
+#                loading the system DLLs the program loads before its window shows (SystemDllsDialog), which
+#                shows what those cost
 #   expansion    ExpandTemplate over file streams on a 1 MB template with many tokens, natively (-O2); an
 #                absolute sanity figure, since real templates are a few kilobytes expanded once per run
 #   completion   milliseconds from the uninstall batch's end to the bar's 100 (real OnUninstall, real Win32
@@ -82,7 +83,8 @@ program=$(winepath -w "$root/build/bench-win64/BrovalinPrintInstaller.exe")
 floor=$(winepath -w "$tools/MinimalDialog.exe")
 (cd "$run_dir/startup" && wine_env_run "$tools/StartupBench.exe" "$rounds" "$program" "$floor") | tr -d '\r' |
     tee -a "$results"
-# Again against the same dialog loading the system DLLs the program imports: what the program itself adds.
+# Again against the same dialog loading the system DLLs the program loads before its window shows: what the
+# program itself adds.
 dlls_floor=$(winepath -w "$tools/SystemDllsDialog.exe")
 (cd "$run_dir/startup" && wine_env_run "$tools/StartupBench.exe" "$rounds" "$program" "$dlls_floor") |
     tr -d '\r' | sed 's/^startup /startup-dlls /; s/^workingset /workingset-dlls /' | tee -a "$results"

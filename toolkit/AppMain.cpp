@@ -1,4 +1,6 @@
-// The program's entry point: fill in the application object, run InitInstance, end.
+// The program's entry point: restrict the library search, fill in the application object, run InitInstance,
+// end.
+#include "toolkit/LibrarySearch.h"
 #include "toolkit/WinApp.h"
 
 #include <string>
@@ -29,13 +31,15 @@ std::string ExecutableBaseName(HINSTANCE instance) {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    // First, before any of our code can load a library by name.
+    RestrictLibrarySearchToSystemFolder();
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return 1;
     app->m_hInstance = instance;
     app->m_strAppName = ExecutableBaseName(instance);
-    if (!app->InitInstance())
-        return app->ExitInstance();
-    // No application-level message loop: the program's life is its modal main dialog.
+    // No application-level message loop: the program's life is its modal main dialog, so it ends after
+    // InitInstance whatever that answers.
+    app->InitInstance();
     return app->ExitInstance();
 }

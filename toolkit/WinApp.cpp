@@ -22,10 +22,6 @@ int CWinApp::ExitInstance() {
     return 0;
 }
 
-void CWinApp::SetRegistryKey(const char* key) {
-    m_strRegistryKey = key;
-}
-
 HICON CWinApp::LoadIcon(UINT resourceId) const {
     return ::LoadIconA(m_hInstance, MAKEINTRESOURCEA(resourceId));
 }
@@ -33,5 +29,3 @@ HICON CWinApp::LoadIcon(UINT resourceId) const {
 CWinApp* AfxGetApp() {
     return g_pApplication;
 }
-
-void AfxEnableControlContainer() {}

@@ -72,10 +72,20 @@ private:
     int m_messages = 0;
 };
 
+// A system library the bench cannot load ends the run, with the reason on the error stream.
+class FatalErrorToStderr : public FatalErrorReporter {
+public:
+    [[noreturn]] void Fail(const char* message) override {
+        std::fprintf(stderr, "%s\n", message);
+        std::exit(1);
+    }
+};
+
 // The real services, which also keep a handle of the batch's process so its exit time can be read after the
 // sequence has closed its own.
 class ObservedSystem : public SystemServices {
 public:
+    ObservedSystem() : m_real(m_fatalError) {}
     ~ObservedSystem() override { CloseBatch(); }
 
     TempFolderResult GetTempFolder(char* buffer, size_t size) override {
@@ -153,6 +163,7 @@ private:
         ::CloseHandle(snapshot);
     }
 
+    FatalErrorToStderr m_fatalError;
     Win32SystemServices m_real;
     HANDLE m_batch = nullptr;
 };

@@ -1,18 +1,18 @@
 // The floor for start-up time, file size and working set: a dialog program with a few controls and nothing
 // else, built with the product's toolchain, flags and static runtime.
 //
-// Built a second time with BENCH_LOAD_SYSTEM_DLLS, it also loads the system DLLs the installer imports and
-// makes the two calls the installer makes before its window shows (common controls, the administrator
-// check): a floor that separates what those DLLs cost under Wine from what the program itself costs.
+// Built a second time with BENCH_LOAD_SYSTEM_DLLS, it also loads what the installer loads before its window
+// shows and makes the same two calls: shell32 (imported) for the administrator check, and comctl32, loaded by
+// full path from the system folder, for the common controls. A floor that separates what those DLLs cost
+// under Wine from what the program itself costs. (setupapi, winspool and ole32 the installer loads only
+// once an action needs them.)
 #include <windows.h>
 
 #ifdef BENCH_LOAD_SYSTEM_DLLS
 #include <commctrl.h>
-#include <setupapi.h>
 #include <shlobj.h>
-#include <winspool.h>
 
-#include <cstring>
+#include <string>
 #endif
 
 namespace {
@@ -35,29 +35,30 @@ INT_PTR CALLBACK MinimalDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 }
 
 #ifdef BENCH_LOAD_SYSTEM_DLLS
-// Imports from setupapi and winspool, called only for a command line no run gives, so that the DLLs load
-// but do no work.
-void ReferenceOtherImports(const char* commandLine) {
-    if (std::strcmp(commandLine, "--never") != 0)
-        return;
-    DWORD needed = 0;
-    DWORD returned = 0;
-    ::SetupGetInfFileListA(nullptr, INF_STYLE_WIN4, nullptr, 0, &needed);
-    ::EnumPortsA(nullptr, 1, nullptr, 0, &needed, &returned);
+// As the installer does it: the system folder's comctl32 by full path, its function looked up by name.
+bool InitCommonControlsFromSystemFolder() {
+    char folder[MAX_PATH];
+    const UINT length = ::GetSystemDirectoryA(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    const std::string path = std::string(folder) + "\\comctl32.dll";
+    const HMODULE library = ::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (library == nullptr)
+        return false;
+    using InitCall = BOOL WINAPI(const INITCOMMONCONTROLSEX*);
+    auto* init = reinterpret_cast<InitCall*>(
+        reinterpret_cast<void*>(::GetProcAddress(library, "InitCommonControlsEx")));
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
+    return init != nullptr && init(&controls);
 }
 #endif
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 #ifdef BENCH_LOAD_SYSTEM_DLLS
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
-    ::InitCommonControlsEx(&controls);
-    if (!::IsUserAnAdmin())
+    if (!InitCommonControlsFromSystemFolder() || !::IsUserAnAdmin())
         return 1;
-    ReferenceOtherImports(commandLine);
-#else
-    (void)commandLine;
 #endif
     return static_cast<int>(
         ::DialogBoxParamA(instance, MAKEINTRESOURCEA(kMinimalDialogId), nullptr, MinimalDialogProc, 0));

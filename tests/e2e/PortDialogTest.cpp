@@ -306,17 +306,10 @@ TEST_F(PortDialogTest, CancelAndAnEmptyTextBringBackTheMainWindowAndInstallOpens
     EXPECT_EQ(EditText(), preselected);
 }
 
-// So many long port names that the list does not fit the program's 2000-byte answer buffer: the program
-// lists none.
+// A system that lists no port at all: the dialog's list is empty.
 class NoPortListTest : public PortDialogTest {
 protected:
-    void SetUp() override {
-        PortDialogTest::SetUp();
-        for (char letter = 'A'; letter <= 'L'; ++letter)
-            m_ports.push_back(std::make_unique<ScopedPort>("BRV-" + std::string(180, letter)));
-    }
-
-    std::vector<std::unique_ptr<ScopedPort>> m_ports;
+    ScopedEmptyPortList m_noPorts;
 };
 
 TEST_F(NoPortListTest, TheUserTypesThePortIntoTheEmptyEditField) {

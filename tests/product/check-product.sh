@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the shipped 32-bit program: PE32 for Intel 386, GUI subsystem 5.01 (Windows XP), no time stamp, only
-# Windows' own DLLs imported, and two builds of the same sources byte-identical.
+# known DLLs imported at load time, every imported function on the XP list, and two builds of the same sources
+# byte-identical.
 # Usage: check-product.sh <path to the win32 build's BrovalinPrintInstaller.exe>
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -30,9 +31,17 @@ check "subsystem version 5.01" test "$(header_value MajorSubsystemVersion).$(hea
 check "operating system version 5.01" test "$(header_value MajorOSystemVersion).$(header_value MinorOSystemVersion)" = "5.1"
 check "no time stamp in the PE header" grep -q '^Time/Date[[:space:]]*Thu Jan  1 00:00:00 1970' <<<"$headers"
 
+# At load time only libraries that every Windows from XP on maps from its system folder whatever lies beside
+# the program (known DLLs). Any other (comctl32, setupapi, winspool, version, ...) would be looked for in the
+# program's folder first, a download folder where anyone can leave a file; the program loads those itself by
+# full path.
 dlls=$(grep 'DLL Name:' <<<"$headers" | awk '{print tolower($3)}' | sort -u)
-system_dlls='^(kernel32\.dll|user32\.dll|gdi32\.dll|comctl32\.dll|setupapi\.dll|winspool\.drv|shell32\.dll|msvcrt\.dll|advapi32\.dll)$'
-check "imports only Windows' own DLLs ($(echo $dlls))" bash -c "! grep -vE '$system_dlls' <<<'$dlls'"
+load_time_dlls='^(kernel32\.dll|user32\.dll|gdi32\.dll|shell32\.dll|msvcrt\.dll|advapi32\.dll)$'
+other_dlls() { grep -vE "$load_time_dlls" <<<"$1"; }
+check "imports at load time only known DLLs ($(echo $dlls))" test -z "$(other_dlls "$dlls")"
+# The check itself must catch another library: one of those the program loads by full path has to fail it.
+check "the load-time check reports a library that is not a known DLL" \
+    test "$(other_dlls $'kernel32.dll\ncomctl32.dll\nuser32.dll')" = "comctl32.dll"
 check "IsUserAnAdmin imported from shell32 by ordinal 680" \
     bash -c "$objdump -p '$exe' | awk '/DLL Name: SHELL32.dll/{s=1} s && /DLL Name:/ && !/SHELL32/{s=0} s' | grep -qE '^[[:space:]]+8[0-9a-f]+[[:space:]]+680[[:space:]]+<none>'"
 

@@ -10,11 +10,6 @@
 namespace e2e {
 namespace {
 
-std::string ProgramPath() {
-    const std::string configured = EnvironmentVariable("BROVALIN_E2E_PROGRAM");
-    return ToWindowsPath(configured.empty() ? BROVALIN_E2E_DEFAULT_PROGRAM : configured);
-}
-
 std::string PackagePath() {
     const std::string configured = EnvironmentVariable("BROVALIN_E2E_PACKAGE");
     return ToWindowsPath(configured.empty() ? BROVALIN_E2E_DEFAULT_PACKAGE : configured);
@@ -43,7 +38,13 @@ std::string FolderNameFor(const ::testing::TestInfo& test) {
 
 } // namespace
 
+std::string InstallerTest::BuiltProgram() {
+    const std::string configured = EnvironmentVariable("BROVALIN_E2E_PROGRAM");
+    return ToWindowsPath(configured.empty() ? BROVALIN_E2E_DEFAULT_PROGRAM : configured);
+}
+
 void InstallerTest::SetUp() {
+    m_programPath = BuiltProgram();
     const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
     m_scratchFolder = JoinPath(ScratchRoot(), FolderNameFor(test));
     m_workFolder = JoinPath(m_scratchFolder, "work");
@@ -76,7 +77,7 @@ void InstallerTest::TearDown() {
 
 ::testing::AssertionResult InstallerTest::Launch(std::vector<std::pair<std::string, std::string>> variables) {
     LaunchSettings settings;
-    settings.program = ProgramPath();
+    settings.program = m_programPath;
     settings.workFolder = m_workFolder;
     settings.tempFolder = m_tempFolder;
     settings.variables = std::move(variables);

@@ -59,6 +59,10 @@ protected:
     const std::string& tempFolder() const { return m_tempFolder; }
     // Another temporary folder (TEMP and TMP) from the next Launch on; the test creates it.
     void UseTempFolder(std::string folder) { m_tempFolder = std::move(folder); }
+    // The program built for the tests (BROVALIN_E2E_PROGRAM, else the build's own).
+    static std::string BuiltProgram();
+    // Another copy of the program (full path) from the next Launch on; the test places it.
+    void UseProgram(std::string program) { m_programPath = std::move(program); }
     const std::string& scratchFolder() const { return m_scratchFolder; }
     // Where the sample package's batch files log each run, when the test hands them this path.
     std::string fixtureLog() const;
@@ -66,6 +70,7 @@ protected:
     std::vector<std::string> FixtureLogLines() const;
 
 private:
+    std::string m_programPath;
     std::string m_scratchFolder;
     std::string m_workFolder;
     std::string m_tempFolder;

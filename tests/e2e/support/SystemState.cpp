@@ -110,4 +110,30 @@ ScopedPort::~ScopedPort() {
     ::RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kPortsKey, m_name.c_str());
 }
 
+ScopedEmptyPortList::ScopedEmptyPortList() {
+    HKEY ports = nullptr;
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kPortsKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &ports) !=
+        ERROR_SUCCESS)
+        return;
+    for (DWORD index = 0;; ++index) {
+        char name[MAX_PATH];
+        DWORD nameSize = sizeof name;
+        char value[MAX_PATH] = "";
+        DWORD valueSize = sizeof value - 1;
+        if (::RegEnumValueA(ports, index, name, &nameSize, nullptr, nullptr, reinterpret_cast<BYTE*>(value),
+                            &valueSize) != ERROR_SUCCESS)
+            break;
+        m_removed.emplace_back(name, value);
+    }
+    for (const auto& port : m_removed)
+        ::RegDeleteValueA(ports, port.first.c_str());
+    ::RegCloseKey(ports);
+}
+
+ScopedEmptyPortList::~ScopedEmptyPortList() {
+    for (const auto& port : m_removed)
+        ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, kPortsKey, port.first.c_str(), REG_SZ, port.second.c_str(),
+                          static_cast<DWORD>(port.second.size() + 1));
+}
+
 } // namespace e2e

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -46,6 +47,19 @@ public:
 
 private:
     std::string m_name;
+};
+
+// Takes every port out of the local port monitor's list while the object lives: the system lists none.
+class ScopedEmptyPortList {
+public:
+    ScopedEmptyPortList();
+    ~ScopedEmptyPortList();
+    ScopedEmptyPortList(const ScopedEmptyPortList&) = delete;
+    ScopedEmptyPortList& operator=(const ScopedEmptyPortList&) = delete;
+
+private:
+    // Each port taken out, with its setting, to be put back.
+    std::vector<std::pair<std::string, std::string>> m_removed;
 };
 
 } // namespace e2e

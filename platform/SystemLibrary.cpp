@@ -1,0 +1,84 @@
+#include "platform/SystemLibrary.h"
+
+#include "prep/FixedText.h"
+
+namespace {
+
+// A system folder path and a library name; a path that does not fit is refused, never cut.
+constexpr UINT kLibraryPathSize = MAX_PATH + 32;
+constexpr size_t kMessageSize = kLibraryPathSize + 128;
+
+// The decimal digits of `value`, in a buffer that always holds them.
+struct DecimalText {
+    explicit DecimalText(DWORD value) {
+        char reversed[sizeof digits];
+        size_t count = 0;
+        do {
+            reversed[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        for (size_t i = 0; i < count; ++i)
+            digits[i] = reversed[count - 1 - i];
+        digits[count] = '\0';
+    }
+    char digits[11] = {};
+};
+
+// The folder of Windows' own libraries for this program. A 32-bit program on 64-bit Windows names its
+// 32-bit folder (SysWOW64) itself: the uninstall switches the thread's file-system redirection off, after
+// which "system32" would lead it to the 64-bit libraries, which it cannot load.
+bool LibraryFolder(char* buffer, UINT size) {
+#if !defined(_WIN64)
+    // Looked up by name: not every Windows XP has it. 32-bit Windows answers 0 (not implemented).
+    using GetWow64Folder = UINT(WINAPI*)(LPSTR, UINT);
+    const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+    const auto getWow64Folder = kernel == nullptr
+                                    ? nullptr
+                                    : reinterpret_cast<GetWow64Folder>(reinterpret_cast<void*>(
+                                          ::GetProcAddress(kernel, "GetSystemWow64DirectoryA")));
+    if (getWow64Folder != nullptr) {
+        const UINT length = getWow64Folder(buffer, size);
+        if (length != 0)
+            return length < size;
+    }
+#endif
+    const UINT length = ::GetSystemDirectoryA(buffer, size);
+    return length != 0 && length < size;
+}
+
+} // namespace
+
+SystemLibrary::SystemLibrary(const char* fileName, FatalErrorReporter& reporter)
+    : m_fileName(fileName), m_reporter(reporter) {
+    char message[kMessageSize];
+    char folder[kLibraryPathSize];
+    char path[kLibraryPathSize];
+    if (!LibraryFolder(folder, sizeof folder) || !JoinText(path, {folder, "\\", fileName})) {
+        JoinText(message,
+                 {"The system library ", fileName, " could not be found: the system folder is unknown."});
+        m_reporter.Fail(message);
+    }
+    // Its own imports are then looked for in the system folder too, not beside the program.
+    m_module = ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (m_module == nullptr) {
+        const DecimalText error(::GetLastError());
+        JoinText(message, {"The system library ", path, " could not be loaded (error ", error.digits, ")."});
+        m_reporter.Fail(message);
+    }
+}
+
+SystemLibrary::~SystemLibrary() {
+    if (m_module != nullptr)
+        ::FreeLibrary(m_module);
+}
+
+void* SystemLibrary::Find(const char* name) const {
+    void* const function = reinterpret_cast<void*>(::GetProcAddress(m_module, name));
+    if (function == nullptr) {
+        char message[kMessageSize];
+        if (!JoinText(message, {"The system library ", m_fileName, " has no function ", name, "."}))
+            JoinText(message, {"A function of the system library ", m_fileName, " is missing."});
+        m_reporter.Fail(message);
+    }
+    return function;
+}
