@@ -30,7 +30,9 @@ BOOL CBrovalinPrintInstallerApp::InitInstance() {
 
     const UnattendedRequest request = ParseCommandLine(SplitCommandLine(
         ::GetCommandLineA(), true, [](unsigned char byte) { return ::IsDBCSLeadByte(byte) != FALSE; }));
-    if (request.action != UnattendedAction::None) {
+    // A refused line has no action either, but whoever wrote switches is waiting for an exit code, not for
+    // the window.
+    if (request.action != UnattendedAction::None || !request.valid) {
         m_nExitCode = RunUnattendedMode(request);
         return FALSE;
     }
