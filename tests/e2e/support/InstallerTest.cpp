@@ -75,13 +75,29 @@ void InstallerTest::TearDown() {
 }
 
 ::testing::AssertionResult InstallerTest::Launch(std::vector<std::pair<std::string, std::string>> variables) {
+    LaunchOptions options;
+    options.variables = std::move(variables);
+    return LaunchWith(options);
+}
+
+::testing::AssertionResult InstallerTest::LaunchWith(const LaunchOptions& options) {
+    return LaunchProgram(SettingsFor(options), &m_program);
+}
+
+LaunchSettings InstallerTest::SettingsFor(const LaunchOptions& options) const {
     LaunchSettings settings;
-    settings.program = ProgramPath();
-    settings.workFolder = m_workFolder;
+    settings.program = options.program.empty() ? programPath() : options.program;
+    settings.arguments = options.arguments;
+    settings.workFolder = options.currentFolder.empty() ? m_workFolder : options.currentFolder;
     settings.tempFolder = m_tempFolder;
-    settings.variables = std::move(variables);
+    settings.variables = options.variables;
     settings.timeoutMs = kWaitMs;
-    return LaunchProgram(settings, &m_program);
+    settings.waitForWindow = options.waitForWindow;
+    return settings;
+}
+
+std::string InstallerTest::programPath() {
+    return ProgramPath();
 }
 
 ::testing::AssertionResult InstallerTest::WaitForMainWindow(HWND* window) {
