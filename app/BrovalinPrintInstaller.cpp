@@ -28,7 +28,8 @@ void InitCommonControlsFrom(const SystemLibrary& commonControls) {
 BOOL CBrovalinPrintInstallerApp::InitInstance() {
     // The program keeps no settings: it reads and writes nothing in the registry on its own behalf.
 
-    // Any switch makes an unattended run; words without one are ignored, as they always were.
+    // Any switch makes an unattended run; words without one are ignored, as they always were. A refused line
+    // has no action either, but whoever wrote switches is waiting for an exit code, not for the window.
     const UnattendedRequest request =
         ParseCommandLine(SplitCommandLine(::GetCommandLineA(), true, [](unsigned char leadByte) {
             return ::IsDBCSLeadByte(leadByte) != FALSE;

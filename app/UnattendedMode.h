@@ -3,5 +3,5 @@
 
 #include "unattended/UnattendedRequest.h"
 
-// Runs the request (anything but action None) and answers the process exit code.
+// Runs the request (an invalid one, or any action but None) and answers the process exit code.
 int RunUnattendedMode(const UnattendedRequest& request);

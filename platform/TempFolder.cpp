@@ -59,9 +59,13 @@ bool ToAnsiExactly(const std::wstring& wide, std::string& ansi) {
 
 TempFolderResult QueryAnsiTempFolder(char* buffer, size_t size) {
     const std::wstring wide = WideTempFolder();
+    // A query that fails is a folder no name can be built on, as one too long for the buffer is. (Wine fails
+    // it for a folder longer than the path limit.)
+    if (wide.empty())
+        return TempFolderResult::TooLong;
     std::string ansi;
     if (!ToAnsiExactly(wide, ansi) && !ToAnsiExactly(ShortForm(wide), ansi))
-        return TempFolderResult::NotRepresentable;
+        return wide.size() + 1 > size ? TempFolderResult::TooLong : TempFolderResult::NotRepresentable;
     if (ansi.size() + 1 > size)
         return TempFolderResult::TooLong;
     ansi.copy(buffer, ansi.size());

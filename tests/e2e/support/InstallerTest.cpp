@@ -76,13 +76,25 @@ void InstallerTest::TearDown() {
 }
 
 ::testing::AssertionResult InstallerTest::Launch(std::vector<std::pair<std::string, std::string>> variables) {
+    LaunchOptions options;
+    options.variables = std::move(variables);
+    return LaunchWith(options);
+}
+
+::testing::AssertionResult InstallerTest::LaunchWith(const LaunchOptions& options) {
+    return LaunchProgram(SettingsFor(options), &m_program);
+}
+
+LaunchSettings InstallerTest::SettingsFor(const LaunchOptions& options) const {
     LaunchSettings settings;
-    settings.program = m_programPath;
-    settings.workFolder = m_workFolder;
+    settings.program = options.program.empty() ? m_programPath : options.program;
+    settings.arguments = options.arguments;
+    settings.workFolder = options.currentFolder.empty() ? m_workFolder : options.currentFolder;
     settings.tempFolder = m_tempFolder;
-    settings.variables = std::move(variables);
+    settings.variables = options.variables;
     settings.timeoutMs = kWaitMs;
-    return LaunchProgram(settings, &m_program);
+    settings.waitForWindow = options.waitForWindow;
+    return settings;
 }
 
 ::testing::AssertionResult InstallerTest::WaitForMainWindow(HWND* window) {

@@ -22,6 +22,16 @@ constexpr char kMainCaption[] = "Brovalin Printer Installer";
 // Message boxes are titled with the executable's name.
 constexpr char kMessageBoxTitle[] = "BrovalinPrintInstaller";
 
+// A start that differs from the fixture's usual one; empty fields keep the fixture's own.
+struct LaunchOptions {
+    std::string arguments;     // after the program's name on its command line
+    std::string program;       // another copy of the program
+    std::string currentFolder; // another current folder than workFolder()
+    std::vector<std::pair<std::string, std::string>> variables;
+    // False for a run that shows no window at all: see LaunchSettings.
+    bool waitForWindow = true;
+};
+
 class InstallerTest : public ::testing::Test {
 protected:
     // The bound of every wait for the program.
@@ -34,6 +44,11 @@ protected:
     // Starts the program in the working folder, with TEMP and TMP on the temporary folder and `variables`
     // added to its environment, and waits until it shows its first window.
     ::testing::AssertionResult Launch(std::vector<std::pair<std::string, std::string>> variables = {});
+    ::testing::AssertionResult LaunchWith(const LaunchOptions& options);
+    // The settings LaunchWith starts the program with, for a test that starts a second program beside it.
+    LaunchSettings SettingsFor(const LaunchOptions& options) const;
+    // The program under test (a Windows path).
+    const std::string& programPath() const { return m_programPath; }
     // Also remembers the window, for the progress watch to look at.
     ::testing::AssertionResult WaitForMainWindow(HWND* window);
     ::testing::AssertionResult WaitForMessageBox(uidriver::MessageBoxInfo* box);

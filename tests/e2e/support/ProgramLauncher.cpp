@@ -108,6 +108,8 @@ std::vector<char> BuildEnvironmentBlock(const std::string& tempFolder,
     std::vector<char> environment = BuildEnvironmentBlock(settings.tempFolder, settings.variables);
     for (int attempt = 1; attempt <= settings.startAttempts; ++attempt) {
         std::string commandLine = "\"" + settings.program + "\"";
+        if (!settings.arguments.empty())
+            commandLine += " " + settings.arguments;
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started{};
@@ -117,6 +119,8 @@ std::vector<char> BuildEnvironmentBlock(const std::string& tempFolder,
                    << "cannot start " << settings.program << " (error " << ::GetLastError() << ")";
         ::CloseHandle(started.hThread);
         program->reset(new RunningProgram(started.hProcess, started.dwProcessId));
+        if (!settings.waitForWindow)
+            return ::testing::AssertionSuccess();
 
         const StartOutcome outcome = WaitForFirstWindow(**program, settings.timeoutMs);
         if (outcome == StartOutcome::ShowedWindow)

@@ -15,11 +15,15 @@ namespace e2e {
 
 struct LaunchSettings {
     std::string program;    // full path of the .exe
+    std::string arguments;  // what follows the quoted program name on its command line
     std::string workFolder; // the current directory, where the program looks for its package
     std::string tempFolder; // TEMP and TMP
     // Further environment variables; they replace the test program's own of the same name.
     std::vector<std::pair<std::string, std::string>> variables;
     DWORD timeoutMs = 20000;
+    // False for a run that shows no window at all (an unattended /quiet run): the launch returns once the
+    // process is created, and telling Wine's start failure from the program's own exit code 1 is the test's.
+    bool waitForWindow = true;
     // Wine's rare start failure ends a process with exit code 1 before any of its code runs.
     int startAttempts = 4;
 };
@@ -47,9 +51,9 @@ private:
 std::vector<char> BuildEnvironmentBlock(const std::string& tempFolder,
                                         const std::vector<std::pair<std::string, std::string>>& variables);
 
-// Starts the program and waits until it shows its first window. A start that ended with exit code 1 before
-// the program showed any window is Wine's start failure and is tried again; every real exit 1 of the program
-// comes after a message box.
+// Starts the program and, unless told not to, waits until it shows its first window. A start that ended with
+// exit code 1 before the program showed any window is Wine's start failure and is tried again; every real
+// exit 1 of the program comes after a message box.
 ::testing::AssertionResult LaunchProgram(const LaunchSettings& settings,
                                          std::unique_ptr<RunningProgram>* program);
 
