@@ -74,13 +74,20 @@ void InstallerTest::TearDown() {
 }
 
 ::testing::AssertionResult InstallerTest::Launch(std::vector<std::pair<std::string, std::string>> variables) {
+    return LaunchAnother(&m_program, std::move(variables));
+}
+
+::testing::AssertionResult
+InstallerTest::LaunchAnother(std::unique_ptr<RunningProgram>* program,
+                             std::vector<std::pair<std::string, std::string>> variables) {
     LaunchSettings settings;
     settings.program = ProgramPath();
     settings.workFolder = m_workFolder;
     settings.tempFolder = m_tempFolder;
+    settings.wideTempFolder = m_wideTempFolder;
     settings.variables = std::move(variables);
     settings.timeoutMs = kWaitMs;
-    return LaunchProgram(settings, &m_program);
+    return LaunchProgram(settings, program);
 }
 
 ::testing::AssertionResult InstallerTest::WaitForMainWindow(HWND* window) {

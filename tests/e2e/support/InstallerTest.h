@@ -32,6 +32,9 @@ protected:
     // Starts the program in the working folder, with TEMP and TMP on the temporary folder and `variables`
     // added to its environment, and waits until it shows its first window.
     ::testing::AssertionResult Launch(std::vector<std::pair<std::string, std::string>> variables = {});
+    // Starts another copy of the program the same way, beside the one Launch started; the test keeps it.
+    ::testing::AssertionResult LaunchAnother(std::unique_ptr<RunningProgram>* program,
+                                             std::vector<std::pair<std::string, std::string>> variables = {});
     ::testing::AssertionResult WaitForMainWindow(HWND* window);
     ::testing::AssertionResult WaitForMessageBox(uidriver::MessageBoxInfo* box);
     // Presses the button and waits until the box is gone.
@@ -47,7 +50,13 @@ protected:
     const std::string& workFolder() const { return m_workFolder; }
     const std::string& tempFolder() const { return m_tempFolder; }
     // Another temporary folder (TEMP and TMP) from the next Launch on; the test creates it.
-    void UseTempFolder(std::string folder) { m_tempFolder = std::move(folder); }
+    void UseTempFolder(std::string folder) {
+        m_tempFolder = std::move(folder);
+        m_wideTempFolder.clear();
+    }
+    // A temporary folder whose name the ANSI code page cannot spell, from the next Launch on; the test
+    // creates it. tempFolder() no longer names what the program is given.
+    void UseWideTempFolder(std::wstring folder) { m_wideTempFolder = std::move(folder); }
     const std::string& scratchFolder() const { return m_scratchFolder; }
     // Where the sample package's batch files log each run, when the test hands them this path.
     std::string fixtureLog() const;
@@ -58,6 +67,7 @@ private:
     std::string m_scratchFolder;
     std::string m_workFolder;
     std::string m_tempFolder;
+    std::wstring m_wideTempFolder;
     uidriver::DialogBaseUnits m_units;
     std::unique_ptr<RunningProgram> m_program;
 };
