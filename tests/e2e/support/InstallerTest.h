@@ -54,9 +54,13 @@ protected:
         m_tempFolder = std::move(folder);
         m_wideTempFolder.clear();
     }
-    // A temporary folder whose name the ANSI code page cannot spell, from the next Launch on; the test
-    // creates it. tempFolder() no longer names what the program is given.
-    void UseWideTempFolder(std::wstring folder) { m_wideTempFolder = std::move(folder); }
+    // A temporary folder whose name the ANSI code page cannot spell, from the next Launch on; tempFolder()
+    // gives `ansiForm` from then on, a name by which the test's ANSI file helpers reach the same folder (its
+    // short form). The test creates the folder.
+    void UseWideTempFolder(std::wstring folder, std::string ansiForm) {
+        m_wideTempFolder = std::move(folder);
+        m_tempFolder = std::move(ansiForm);
+    }
     const std::string& scratchFolder() const { return m_scratchFolder; }
     // Where the sample package's batch files log each run, when the test hands them this path.
     std::string fixtureLog() const;
