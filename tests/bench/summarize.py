@@ -19,6 +19,9 @@ FIGURES = [
     ("expansion-wine-sample", "  same, sample template repeated", lambda a, b: b / a, "ms", 1000, ">= 0.50",
      lambda r: r >= 0.5),
     ("completion", "completion latency (ms)", lambda a, b: a, "ms", 1, "< 50 ms", lambda r: r < 50),
+    ("roundtrip-p50", "round trip while a batch runs, p50 (ms)", lambda a, b: a, "ms", 1, "-", None),
+    ("roundtrip-p99", "  same, p99 (ms)", lambda a, b: a, "ms", 1, "< 50 ms", lambda r: r < 50),
+    ("roundtrip-max", "  same, max (ms)", lambda a, b: a, "ms", 1, "-", None),
     ("workingset", "peak working set (program / floor)", lambda a, b: a / b, "MiB", 1 / 1048576, "-", None),
     ("workingset-dlls", "  same, floor loading the system DLLs", lambda a, b: a / b, "MiB", 1 / 1048576, "-",
      None),
@@ -49,6 +52,8 @@ def main(path):
         side_b = statistics.median(b for _, b in pairs) * scale
         if key == "completion":
             sides = f"batch ran {side_b:.0f} ms (median), n={len(ratios)}"
+        elif key.startswith("roundtrip"):
+            sides = f"completed window {side_b:.2f} ms (median), n={len(ratios)}"
         else:
             sides = f"{side_a:.1f} {unit} vs {side_b:.1f} {unit}, n={len(ratios)}"
         verdict = "" if met is None else ("  met" if met(median) else "  NOT met")
