@@ -168,23 +168,26 @@ int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr,
                      "usage: %s <rounds> <sends per side> <program>  (run in a folder holding the Brovalin "
-                     "sample package; its temp subfolder becomes the program's)\n",
+                     "sample package)\n",
                      argv[0]);
         return 2;
     }
     const int rounds = std::atoi(argv[1]);
     const int sends = std::atoi(argv[2]);
     const std::string program = argv[3];
-    // The program inherits these: a temporary folder of its own, and batches that run a few seconds.
+    // The program inherits these: a temporary folder of its own on the system drive, where a user's is (under
+    // Wine the current folder may be on a drive that stands for the Unix root), and batches that run a few
+    // seconds.
     char temp[MAX_PATH];
-    const DWORD length = ::GetFullPathNameA("temp", MAX_PATH, temp, nullptr);
-    if (length == 0 || length >= MAX_PATH) {
-        std::fprintf(stderr, "the current folder's path is too long\n");
+    const DWORD length = ::GetTempPathA(MAX_PATH, temp);
+    const std::string ownTemp = std::string(temp, length < MAX_PATH ? length : 0) + "brovalin-roundtrip";
+    if (length == 0 || length >= MAX_PATH || ownTemp.size() >= MAX_PATH) {
+        std::fprintf(stderr, "no usable temporary folder\n");
         return 1;
     }
-    ::CreateDirectoryA(temp, nullptr);
-    ::SetEnvironmentVariableA("TEMP", temp);
-    ::SetEnvironmentVariableA("TMP", temp);
+    ::CreateDirectoryA(ownTemp.c_str(), nullptr);
+    ::SetEnvironmentVariableA("TEMP", ownTemp.c_str());
+    ::SetEnvironmentVariableA("TMP", ownTemp.c_str());
     ::SetEnvironmentVariableA("BROVALIN_FIXTURE_SECONDS", kBatchSeconds);
 
     int failures = 0;
