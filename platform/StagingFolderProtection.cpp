@@ -176,7 +176,11 @@ FolderProtection ProtectFolder(const char* path, const FolderAccess& access,
     BY_HANDLE_FILE_INFORMATION information;
     if (!::GetFileInformationByHandle(folder->get(), &information))
         return FolderProtection::CannotProtect;
-    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    // The handle's own attributes are the answer on Windows. The path's are asked too: a link that the file
+    // system follows even for a handle opened not to (a Unix symbolic link under Wine) still shows there.
+    const DWORD pathAttributes = ::GetFileAttributesA(path);
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+        (pathAttributes != INVALID_FILE_ATTRIBUTES && (pathAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0))
         return FolderProtection::ReparsePoint;
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         return FolderProtection::NotAFolder;

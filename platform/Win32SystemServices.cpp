@@ -238,11 +238,32 @@ bool Win32SystemServices::Exists(const char* path) {
     return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+// DeleteFile only marks a file for deletion while another program holds it open with delete sharing (an
+// indexer, a virus scanner): before Windows 10 1809, and under Wine, its name stays taken until that program
+// lets go, and the new file could not be created. Renamed aside first, the file frees its name at once.
 RemoveResult Win32SystemServices::RemoveFile(const char* path) {
-    if (::DeleteFileA(path))
+    char aside[MAX_PATH];
+    char unique[32];
+    std::snprintf(unique, sizeof unique, ".%lu-%lu.old", ::GetCurrentProcessId(), ::GetTickCount());
+    const bool renamed = JoinText(aside, {path, unique}) && ::MoveFileExA(path, aside, 0);
+    if (::DeleteFileA(renamed ? aside : path))
         return RemoveResult::Removed;
     const DWORD error = ::GetLastError();
-    return error == ERROR_FILE_NOT_FOUND ? RemoveResult::NotFound : RemoveResult::Failed;
+    if (renamed) {
+        // A file that cannot be deleted (read-only) is left as it was, under its own name.
+        ::MoveFileExA(aside, path, 0);
+        return RemoveResult::Failed;
+    }
+    // Nothing lies at a path whose folder is missing, nor at one longer than the ANSI calls reach: there is
+    // nothing to remove, and writing there fails (or is passed over) on its own.
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILENAME_EXCED_RANGE:
+        return RemoveResult::NotFound;
+    default:
+        return RemoveResult::Failed;
+    }
 }
 
 bool Win32SystemServices::CopyToNewFile(const char* from, const char* to) {

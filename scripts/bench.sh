@@ -13,6 +13,8 @@
 #                absolute sanity figure, since real templates are a few kilobytes expanded once per run
 #   completion   milliseconds from the uninstall batch's end to the bar's 100 (real OnUninstall, real Win32
 #                services); an absolute figure, with the batch's own run time beside it
+#   round trip   milliseconds a message sent to the progress window waits for its answer (p50, p99, max of
+#                300 sends per round) while the batches run, beside the same in the completed window
 #   footprint    the shipped i686 program's file size, and the x86_64 program's peak working set under Wine,
 #                against the minimal dialog
 #
@@ -44,7 +46,7 @@ for arch in i686 x86_64; do
     targets=(MinimalDialog)
     if [ "$arch" = x86_64 ]; then
         folder=build/bench-tools-win64
-        targets=(MinimalDialog SystemDllsDialog StartupBench CompletionBench BenchSleep ReportVersion)
+        targets=(MinimalDialog SystemDllsDialog StartupBench CompletionBench BenchSleep ReportVersion RoundTripBench)
     fi
     build_quietly "$folder" -S tests/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-$arch.cmake" -- "${targets[@]}"
@@ -91,6 +93,12 @@ dlls_floor=$(winepath -w "$tools/SystemDllsDialog.exe")
 
 echo "=== completion latency under Wine ($rounds rounds)"
 (cd "$run_dir/completion" && wine_env_run "$tools/CompletionBench.exe" "$rounds") | tr -d '\r' |
+    tee -a "$results"
+
+echo "=== message round trip under Wine ($rounds rounds)"
+mkdir -p "$run_dir/roundtrip"
+cp -r tests/fixtures/Brovalin "$run_dir/roundtrip/"
+(cd "$run_dir/roundtrip" && wine_env_run "$tools/RoundTripBench.exe" "$rounds" 300 "$program") | tr -d '\r' |
     tee -a "$results"
 
 echo "filesize 1 $(stat -c %s build/bench-win32/BrovalinPrintInstaller.exe)" \

@@ -15,6 +15,9 @@ FIGURES = [
     ("expansion", "expansion native, 1 MB template (ms)", lambda a, b: a * 1000, "ms", 1, "< 100 ms",
      lambda r: r < 100),
     ("completion", "completion latency (ms)", lambda a, b: a, "ms", 1, "< 50 ms", lambda r: r < 50),
+    ("roundtrip-p50", "round trip while a batch runs, p50 (ms)", lambda a, b: a, "ms", 1, "-", None),
+    ("roundtrip-p99", "  same, p99 (ms)", lambda a, b: a, "ms", 1, "< 50 ms", lambda r: r < 50),
+    ("roundtrip-max", "  same, max (ms)", lambda a, b: a, "ms", 1, "-", None),
     ("workingset", "peak working set (program / floor)", lambda a, b: a / b, "MiB", 1 / 1048576, "-", None),
     ("workingset-dlls", "  same, floor loading the system DLLs", lambda a, b: a / b, "MiB", 1 / 1048576, "-",
      None),
@@ -47,6 +50,8 @@ def main(path):
             sides = f"batch ran {side_b:.0f} ms (median), n={len(ratios)}"
         elif key == "expansion":
             sides = f"template of {side_b / 1024:.0f} KiB, n={len(ratios)}"
+        elif key.startswith("roundtrip"):
+            sides = f"completed window {side_b:.2f} ms (median), n={len(ratios)}"
         else:
             sides = f"{side_a:.1f} {unit} vs {side_b:.1f} {unit}, n={len(ratios)}"
         verdict = "" if met is None else ("  met" if met(median) else "  NOT met")

@@ -85,12 +85,21 @@ void InstallerTest::TearDown() {
     return LaunchProgram(SettingsFor(options), &m_program);
 }
 
+::testing::AssertionResult
+InstallerTest::LaunchAnother(std::unique_ptr<RunningProgram>* program,
+                             std::vector<std::pair<std::string, std::string>> variables) {
+    LaunchOptions options;
+    options.variables = std::move(variables);
+    return LaunchProgram(SettingsFor(options), program);
+}
+
 LaunchSettings InstallerTest::SettingsFor(const LaunchOptions& options) const {
     LaunchSettings settings;
     settings.program = options.program.empty() ? m_programPath : options.program;
     settings.arguments = options.arguments;
     settings.workFolder = options.currentFolder.empty() ? m_workFolder : options.currentFolder;
     settings.tempFolder = m_tempFolder;
+    settings.wideTempFolder = m_wideTempFolder;
     settings.variables = options.variables;
     settings.timeoutMs = kWaitMs;
     settings.waitForWindow = options.waitForWindow;

@@ -49,6 +49,9 @@ protected:
     LaunchSettings SettingsFor(const LaunchOptions& options) const;
     // The program under test (a Windows path).
     const std::string& programPath() const { return m_programPath; }
+    // Starts another copy of the program the same way, beside the one Launch started; the test keeps it.
+    ::testing::AssertionResult LaunchAnother(std::unique_ptr<RunningProgram>* program,
+                                             std::vector<std::pair<std::string, std::string>> variables = {});
     // Also remembers the window, for the progress watch to look at.
     ::testing::AssertionResult WaitForMainWindow(HWND* window);
     ::testing::AssertionResult WaitForMessageBox(uidriver::MessageBoxInfo* box);
@@ -73,11 +76,21 @@ protected:
     const std::string& workFolder() const { return m_workFolder; }
     const std::string& tempFolder() const { return m_tempFolder; }
     // Another temporary folder (TEMP and TMP) from the next Launch on; the test creates it.
-    void UseTempFolder(std::string folder) { m_tempFolder = std::move(folder); }
     // The program built for the tests (BROVALIN_E2E_PROGRAM, else the build's own).
     static std::string BuiltProgram();
     // Another copy of the program (full path) from the next Launch on; the test places it.
     void UseProgram(std::string program) { m_programPath = std::move(program); }
+    void UseTempFolder(std::string folder) {
+        m_tempFolder = std::move(folder);
+        m_wideTempFolder.clear();
+    }
+    // A temporary folder whose name the ANSI code page cannot spell, from the next Launch on; tempFolder()
+    // gives `ansiForm` from then on, a name by which the test's ANSI file helpers reach the same folder (its
+    // short form). The test creates the folder.
+    void UseWideTempFolder(std::wstring folder, std::string ansiForm) {
+        m_wideTempFolder = std::move(folder);
+        m_tempFolder = std::move(ansiForm);
+    }
     const std::string& scratchFolder() const { return m_scratchFolder; }
     // Where the sample package's batch files log each run, when the test hands them this path.
     std::string fixtureLog() const;
@@ -89,6 +102,7 @@ private:
     std::string m_scratchFolder;
     std::string m_workFolder;
     std::string m_tempFolder;
+    std::wstring m_wideTempFolder;
     uidriver::DialogBaseUnits m_units;
     std::unique_ptr<RunningProgram> m_program;
     HWND m_mainWindow = nullptr;

@@ -5,31 +5,41 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <cwchar>
 
 namespace e2e {
 namespace {
 
 constexpr DWORD kPollIntervalMs = 50;
 
-bool SameName(const std::string& a, const std::string& b) {
-    return ::lstrcmpiA(a.c_str(), b.c_str()) == 0;
+bool SameName(const std::wstring& a, const std::wstring& b) {
+    return ::lstrcmpiW(a.c_str(), b.c_str()) == 0;
 }
 
-std::string NameOf(const std::string& entry) {
+std::wstring NameOf(const std::wstring& entry) {
     // Wine and Windows keep per-drive folders as "=C:=C:\...": the name starts after the first character.
-    const size_t equals = entry.find('=', 1);
+    const size_t equals = entry.find(L'=', 1);
     return entry.substr(0, equals);
 }
 
-std::vector<std::string> CurrentEnvironment() {
-    std::vector<std::string> entries;
-    char* block = ::GetEnvironmentStringsA();
+// The test's own texts are ANSI, as the program's are.
+std::wstring Widen(const std::string& text) {
+    if (text.empty())
+        return std::wstring();
+    const int size = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
+    return wide;
+}
+
+std::vector<std::wstring> CurrentEnvironment() {
+    std::vector<std::wstring> entries;
+    wchar_t* block = ::GetEnvironmentStringsW();
     if (block == nullptr)
         return entries;
-    for (const char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1)
+    for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wcslen(entry) + 1)
         entries.emplace_back(entry);
-    ::FreeEnvironmentStringsA(block);
+    ::FreeEnvironmentStringsW(block);
     return entries;
 }
 
@@ -74,15 +84,18 @@ void RunningProgram::Terminate() {
     }
 }
 
-std::vector<char> BuildEnvironmentBlock(const std::string& tempFolder,
-                                        const std::vector<std::pair<std::string, std::string>>& variables) {
-    std::vector<std::pair<std::string, std::string>> replaced = variables;
-    replaced.emplace_back("TEMP", tempFolder);
-    replaced.emplace_back("TMP", tempFolder);
+std::vector<wchar_t> BuildEnvironmentBlock(const LaunchSettings& settings) {
+    std::vector<std::pair<std::wstring, std::wstring>> replaced;
+    for (const auto& variable : settings.variables)
+        replaced.emplace_back(Widen(variable.first), Widen(variable.second));
+    const std::wstring tempFolder =
+        settings.wideTempFolder.empty() ? Widen(settings.tempFolder) : settings.wideTempFolder;
+    replaced.emplace_back(L"TEMP", tempFolder);
+    replaced.emplace_back(L"TMP", tempFolder);
 
-    std::vector<std::string> entries;
-    for (const std::string& entry : CurrentEnvironment()) {
-        const std::string name = NameOf(entry);
+    std::vector<std::wstring> entries;
+    for (const std::wstring& entry : CurrentEnvironment()) {
+        const std::wstring name = NameOf(entry);
         const bool isReplaced = std::any_of(replaced.begin(), replaced.end(), [&](const auto& variable) {
             return SameName(variable.first, name);
         });
@@ -90,31 +103,34 @@ std::vector<char> BuildEnvironmentBlock(const std::string& tempFolder,
             entries.push_back(entry);
     }
     for (const auto& variable : replaced)
-        entries.push_back(variable.first + "=" + variable.second);
+        entries.push_back(variable.first + L"=" + variable.second);
     // Windows expects the block sorted by name, without regard to case.
-    std::stable_sort(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
-        return ::lstrcmpiA(NameOf(a).c_str(), NameOf(b).c_str()) < 0;
+    std::stable_sort(entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {
+        return ::lstrcmpiW(NameOf(a).c_str(), NameOf(b).c_str()) < 0;
     });
 
-    std::vector<char> block;
-    for (const std::string& entry : entries)
+    std::vector<wchar_t> block;
+    for (const std::wstring& entry : entries)
         block.insert(block.end(), entry.c_str(), entry.c_str() + entry.size() + 1);
-    block.push_back('\0');
+    block.push_back(L'\0');
     return block;
 }
 
 ::testing::AssertionResult LaunchProgram(const LaunchSettings& settings,
                                          std::unique_ptr<RunningProgram>* program) {
-    std::vector<char> environment = BuildEnvironmentBlock(settings.tempFolder, settings.variables);
+    std::vector<wchar_t> environment = BuildEnvironmentBlock(settings);
+    const std::wstring programPath = Widen(settings.program);
+    const std::wstring workFolder = Widen(settings.workFolder);
     for (int attempt = 1; attempt <= settings.startAttempts; ++attempt) {
-        std::string commandLine = "\"" + settings.program + "\"";
+        std::wstring commandLine = L"\"" + programPath + L"\"";
         if (!settings.arguments.empty())
-            commandLine += " " + settings.arguments;
-        STARTUPINFOA startup{};
+            commandLine += L" " + Widen(settings.arguments);
+        STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started{};
-        if (!::CreateProcessA(settings.program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
-                              environment.data(), settings.workFolder.c_str(), &startup, &started))
+        if (!::CreateProcessW(programPath.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                              CREATE_UNICODE_ENVIRONMENT, environment.data(), workFolder.c_str(), &startup,
+                              &started))
             return ::testing::AssertionFailure()
                    << "cannot start " << settings.program << " (error " << ::GetLastError() << ")";
         ::CloseHandle(started.hThread);

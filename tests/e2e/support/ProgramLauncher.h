@@ -18,6 +18,8 @@ struct LaunchSettings {
     std::string arguments;  // what follows the quoted program name on its command line
     std::string workFolder; // the current directory, where the program looks for its package
     std::string tempFolder; // TEMP and TMP
+    // When set, TEMP and TMP instead of tempFolder: a folder whose name the ANSI code page cannot spell.
+    std::wstring wideTempFolder;
     // Further environment variables; they replace the test program's own of the same name.
     std::vector<std::pair<std::string, std::string>> variables;
     DWORD timeoutMs = 20000;
@@ -47,9 +49,9 @@ private:
     DWORD m_processId;
 };
 
-// The environment block for the program: this process's variables, with TEMP, TMP and `variables` replaced.
-std::vector<char> BuildEnvironmentBlock(const std::string& tempFolder,
-                                        const std::vector<std::pair<std::string, std::string>>& variables);
+// The environment block for the program (wide, so that no name is cut to the ANSI code page): this
+// process's variables, with TEMP, TMP and `variables` replaced.
+std::vector<wchar_t> BuildEnvironmentBlock(const LaunchSettings& settings);
 
 // Starts the program and, unless told not to, waits until it shows its first window. A start that ended with
 // exit code 1 before the program showed any window is Wine's start failure and is tried again; every real
