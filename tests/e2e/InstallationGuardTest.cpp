@@ -145,11 +145,9 @@ TEST_F(InstallationGuardTest, SecondProgramIsRefusedEveryActionWhileTheFirstInst
     // Another width: the first program's is installed now, and would be offered for reinstalling.
     std::string port;
     ASSERT_NO_FATAL_FAILURE(InstallWithThePreselectedPort(main, kRadio104mm, &port));
-    HWND progress = nullptr;
-    ASSERT_TRUE(WaitForDialogWith(kProgressBarId, &progress));
     ProgressWatch watch;
-    WatchUntilCompleted(progress, &watch);
-    ASSERT_TRUE(watch.completed) << ::testing::PrintToString(watch.positions);
+    ASSERT_TRUE(WatchRunToCompletion(&watch));
+    const HWND progress = watch.window;
     DWORD exitCode = 1;
     ASSERT_TRUE(FinishAndExit(progress, &exitCode));
     EXPECT_EQ(exitCode, 0u);
