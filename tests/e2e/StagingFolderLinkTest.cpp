@@ -2,11 +2,12 @@
 // Install, Uninstall and Uninstall All refuse it with the link message and exit code 1 before anything is
 // written, so nothing the elevated batch later runs can be put where the link leads.
 //
-// The program decides by the folder's own handle, opened without following a reparse point. Wine 8.0 makes no
-// link that such a handle reports: CreateSymbolicLinkW answers TRUE and creates nothing,
-// FSCTL_SET_REPARSE_POINT fails with ERROR_NOT_SUPPORTED, and a Unix symbolic link is reported as a reparse
-// point by GetFileAttributes and FindFirstFile but followed by the handle. The cases report themselves
-// skipped there; on Windows they run.
+// The program decides by the folder's own handle, opened without following a reparse point, and by the path's
+// attributes. Wine 8.0 makes no link of its own: CreateSymbolicLinkW answers TRUE and creates nothing and
+// FSCTL_SET_REPARSE_POINT fails with ERROR_NOT_SUPPORTED, so those cases report themselves skipped there (on
+// Windows they run). A Unix symbolic link, which run-e2e.sh makes in the prefix (BROVALIN_E2E_LINKED_TEMP),
+// is reported as a reparse point by the path's attributes, though a handle follows it: that case runs under
+// Wine.
 #include "tests/e2e/support/InstallSteps.h"
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
@@ -16,6 +17,7 @@
 #include <winioctl.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -32,7 +34,7 @@ constexpr char kStagingFolderIsLink[] =
     "The folder Brovalin in the TEMP path is a link to another place. Delete it and try again.";
 
 enum class Action { Install, Uninstall, UninstallAll };
-enum class LinkKind { Junction, SymbolicLink };
+enum class LinkKind { Junction, SymbolicLink, UnixSymbolicLink };
 
 const char* ActionName(Action action) {
     switch (action) {
@@ -46,7 +48,15 @@ const char* ActionName(Action action) {
     return "?";
 }
 const char* LinkKindName(LinkKind kind) {
-    return kind == LinkKind::Junction ? "Junction" : "SymbolicLink";
+    switch (kind) {
+    case LinkKind::Junction:
+        return "Junction";
+    case LinkKind::SymbolicLink:
+        return "SymbolicLink";
+    case LinkKind::UnixSymbolicLink:
+        return "UnixSymbolicLink";
+    }
+    return "?";
 }
 void PrintTo(Action action, std::ostream* out) {
     *out << ActionName(action);
@@ -133,28 +143,62 @@ bool HandleReportsReparsePoint(const std::wstring& path) {
     return reparse;
 }
 
+bool PathReportsReparsePoint(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 class StagingFolderLinkTest : public InstallFlowTest, public ::testing::WithParamInterface<LinkCase> {
 protected:
     void TearDown() override {
-        // The link itself, never what it leads to.
-        ::RemoveDirectoryW(Widen(stagingFolder()).c_str());
+        // The link itself, never what it leads to; the prefix's Unix link stays for the next case.
+        if (std::get<0>(GetParam()) != LinkKind::UnixSymbolicLink)
+            ::RemoveDirectoryW(Widen(stagingFolder()).c_str());
         InstallFlowTest::TearDown();
     }
 
-    std::string linkTarget() const { return JoinPath(scratchFolder(), "elsewhere"); }
+    // Makes the staging folder a link of the case's kind, or says why this system cannot.
+    bool PrepareLink(LinkKind kind, std::string* why) {
+        if (kind == LinkKind::UnixSymbolicLink) {
+            const char* linkedTemp = std::getenv("BROVALIN_E2E_LINKED_TEMP");
+            if (linkedTemp == nullptr || *linkedTemp == '\0') {
+                *why = "no temporary folder with a Unix link was prepared (BROVALIN_E2E_LINKED_TEMP)";
+                return false;
+            }
+            UseTempFolder(linkedTemp);
+            m_linkTarget = JoinPath(JoinPath(linkedTemp, ".."), "elsewhere");
+            if (!PathReportsReparsePoint(Widen(stagingFolder()))) {
+                *why = "the prepared Unix link is not reported as a reparse point";
+                return false;
+            }
+            return true;
+        }
+        m_linkTarget = JoinPath(scratchFolder(), "elsewhere");
+        if (!CreateFolders(m_linkTarget)) {
+            *why = "cannot create " + m_linkTarget;
+            return false;
+        }
+        const bool made = MakeLink(kind, Widen(stagingFolder()), Widen(m_linkTarget));
+        if (made && HandleReportsReparsePoint(Widen(stagingFolder())))
+            return true;
+        *why = std::string("this system made no ") + LinkKindName(kind) +
+               " that a handle opened with FILE_FLAG_OPEN_REPARSE_POINT reports as a reparse point" +
+               (made ? " (the call answered that it had)" : "");
+        return false;
+    }
 
+    const std::string& linkTarget() const { return m_linkTarget; }
+
+    std::string m_linkTarget;
     HWND m_main = nullptr;
 };
 
 TEST_P(StagingFolderLinkTest, IsRefusedWithExitCodeOneAndNothingIsWrittenWhereItLeads) {
     const LinkKind kind = std::get<0>(GetParam());
     const Action action = std::get<1>(GetParam());
-    ASSERT_TRUE(CreateFolders(linkTarget()));
-    const bool made = MakeLink(kind, Widen(stagingFolder()), Widen(linkTarget()));
-    if (!made || !HandleReportsReparsePoint(Widen(stagingFolder())))
-        GTEST_SKIP() << "this system made no " << LinkKindName(kind)
-                     << " that a handle opened with FILE_FLAG_OPEN_REPARSE_POINT reports as a reparse point"
-                     << (made ? " (the call answered that it had)" : "");
+    std::string why;
+    if (!PrepareLink(kind, &why))
+        GTEST_SKIP() << why;
     if (action == Action::Uninstall) {
         ASSERT_TRUE(PlaceInstalledGpd("x64", "72"));
     }
@@ -179,13 +223,14 @@ TEST_P(StagingFolderLinkTest, IsRefusedWithExitCodeOneAndNothingIsWrittenWhereIt
 
     EXPECT_EQ(ListFolder(linkTarget()), std::vector<std::string>{});
     EXPECT_EQ(ListFolder(tempFolder()), std::vector<std::string>{"Brovalin"});
-    EXPECT_TRUE(HandleReportsReparsePoint(Widen(stagingFolder()))) << "the link was replaced";
+    EXPECT_TRUE(PathReportsReparsePoint(Widen(stagingFolder()))) << "the link was replaced";
     EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{});
     EXPECT_EQ(IsGpdInstalled("x64", "72"), action == Action::Uninstall);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, StagingFolderLinkTest,
-                         ::testing::Combine(::testing::Values(LinkKind::Junction, LinkKind::SymbolicLink),
+                         ::testing::Combine(::testing::Values(LinkKind::Junction, LinkKind::SymbolicLink,
+                                                              LinkKind::UnixSymbolicLink),
                                             ::testing::Values(Action::Install, Action::Uninstall,
                                                               Action::UninstallAll)),
                          CaseName);

@@ -55,6 +55,12 @@ wine_env_start_display || exit 1
 wine_env_make_prefix "$run_dir/prefix" || exit 1
 wine_env_start_server || exit 1
 
+# Wine 8.0 makes no junction or symbolic link of its own; a Unix symbolic link made here is what it shows as a
+# reparse point. A temporary folder whose Brovalin is such a link to an empty sibling folder, for the tests of
+# a staging folder that is a link.
+links="$WINEPREFIX/drive_c/brovalin-links"
+mkdir -p "$links/temp" "$links/elsewhere" && ln -sfn ../elsewhere "$links/temp/Brovalin" || exit 1
+export BROVALIN_E2E_LINKED_TEMP='C:\brovalin-links\temp'
 export BROVALIN_E2E_PROGRAM="$program"
 export BROVALIN_E2E_PACKAGE="$root/tests/fixtures/Brovalin"
 (
