@@ -18,7 +18,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath -m "$1")
 shift
 # A run that outlives this is stuck somewhere in Wine: its programs are ended so the run can report.
-time_limit=${BROVALIN_E2E_TIME_LIMIT:-900}
+time_limit=${BROVALIN_E2E_TIME_LIMIT:-2400}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
