@@ -1,5 +1,7 @@
 #include "platform/InstallationGuard.h"
 
+#include "platform/UniqueHandle.h"
+
 #include <windows.h>
 
 namespace {
@@ -9,13 +11,10 @@ const char kGuardName[] = "Global\\BrovalinPrintInstaller.Installation";
 class HeldMutex : public HeldResource {
 public:
     explicit HeldMutex(HANDLE mutex) : m_mutex(mutex) {}
-    ~HeldMutex() override {
-        ::ReleaseMutex(m_mutex);
-        ::CloseHandle(m_mutex);
-    }
+    ~HeldMutex() override { ::ReleaseMutex(m_mutex.get()); }
 
 private:
-    HANDLE m_mutex;
+    UniqueHandle m_mutex;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/StagingFolderProtection.h"
 
+#include "platform/UniqueHandle.h"
 #include "prep/FixedText.h"
 
 #include <windows.h>
@@ -15,11 +16,10 @@ constexpr size_t kPathBufferSize = MAX_PATH;
 class HeldHandle : public HeldResource {
 public:
     explicit HeldHandle(HANDLE handle) : m_handle(handle) {}
-    ~HeldHandle() override { ::CloseHandle(m_handle); }
-    HANDLE get() const { return m_handle; }
+    HANDLE get() const { return m_handle.get(); }
 
 private:
-    HANDLE m_handle;
+    UniqueHandle m_handle;
 };
 
 // Opens a file or folder itself, never what a reparse point leads to, with the rights to change its owner and
@@ -83,22 +83,22 @@ private:
 
     // The account the program runs as: the user keeps reading what was staged in their temporary folder.
     bool ReadCurrentUser() {
-        HANDLE token = nullptr;
-        if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+        HANDLE opened = nullptr;
+        if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &opened))
             return false;
+        const UniqueHandle token(opened);
         DWORD size = 0;
-        ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
         bool read = false;
         if (size >= sizeof(TOKEN_USER)) {
             std::vector<BYTE> record(size);
-            if (::GetTokenInformation(token, TokenUser, record.data(), size, &size)) {
+            if (::GetTokenInformation(token.get(), TokenUser, record.data(), size, &size)) {
                 const PSID sid = reinterpret_cast<TOKEN_USER*>(record.data())->User.Sid;
                 const DWORD sidSize = ::GetLengthSid(sid);
                 m_user.assign(sidSize, 0);
                 read = ::CopySid(sidSize, m_user.data(), sid) != FALSE;
             }
         }
-        ::CloseHandle(token);
         return read;
     }
 
@@ -140,14 +140,13 @@ bool ProtectContents(const char* folder, StagingSecurity& security, int depth) {
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
         char path[kPathBufferSize];
-        const HANDLE object =
-            JoinText(path, {folder, "\\", name}) ? OpenWithoutFollowing(path) : INVALID_HANDLE_VALUE;
-        if (object == INVALID_HANDLE_VALUE) {
+        const UniqueHandle object(JoinText(path, {folder, "\\", name}) ? OpenWithoutFollowing(path)
+                                                                       : INVALID_HANDLE_VALUE);
+        if (!object.valid()) {
             protectedAll = false;
             break;
         }
-        const bool applied = security.ApplyTo(object);
-        ::CloseHandle(object);
+        const bool applied = security.ApplyTo(object.get());
         const DWORD attributes = entry.dwFileAttributes;
         const bool realFolder =
             (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;

@@ -3,6 +3,7 @@
 #include "platform/InstallationGuard.h"
 #include "platform/StagingFolderProtection.h"
 #include "platform/TempFolder.h"
+#include "platform/UniqueHandle.h"
 #include "prep/FixedText.h"
 #include "toolkit/MessageLoop.h"
 
@@ -39,21 +40,6 @@ constexpr size_t kProcessPathBufferSize = 1024;
 constexpr int kPortListAttempts = 4;
 // A spooler answer larger than this is not a port list.
 constexpr DWORD kLargestPortListSize = 16 * 1024 * 1024;
-
-class UniqueHandle {
-public:
-    explicit UniqueHandle(HANDLE handle) : m_handle(handle) {}
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    ~UniqueHandle() {
-        if (m_handle != nullptr && m_handle != INVALID_HANDLE_VALUE)
-            ::CloseHandle(m_handle);
-    }
-    HANDLE get() const { return m_handle; }
-
-private:
-    HANDLE m_handle;
-};
 
 class FileInput : public InputStream {
 public:

@@ -8,18 +8,9 @@
 namespace {
 
 std::string ExecutableBaseName(HINSTANCE instance) {
-    // Grow until the whole path fits: a cut path would give a wrong name.
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD length = ::GetModuleFileNameA(instance, &path[0], static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return "Application";
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
+    const std::string path = ModuleFileName(instance);
+    if (path.empty())
+        return "Application";
     const size_t slash = path.find_last_of("\\/");
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const size_t dot = name.find_last_of('.');

@@ -26,6 +26,20 @@ HICON CWinApp::LoadIcon(UINT resourceId) const {
     return ::LoadIconA(m_hInstance, MAKEINTRESOURCEA(resourceId));
 }
 
+std::string ModuleFileName(HINSTANCE module) {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameA(module, &path[0], static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return std::string();
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
 CWinApp* AfxGetApp() {
     return g_pApplication;
 }

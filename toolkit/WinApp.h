@@ -27,3 +27,6 @@ public:
 };
 
 CWinApp* AfxGetApp();
+// The full path of a module's file (nullptr: the program's), grown until it fits whole, since a cut path
+// would name another file; empty when it cannot be read.
+std::string ModuleFileName(HINSTANCE module);
