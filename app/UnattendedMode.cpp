@@ -5,8 +5,10 @@
 #include "dialogs/PrinterInstallProgress.h"
 #include "platform/FatalError.h"
 #include "platform/SystemLibrary.h"
+#include "platform/UniqueHandle.h"
 #include "platform/Win32SystemServices.h"
 #include "toolkit/MessageBox.h"
+#include "toolkit/WinApp.h"
 #include "unattended/InstallLog.h"
 #include "unattended/UnattendedExitCodes.h"
 #include "unattended/UnattendedRun.h"
@@ -23,32 +25,27 @@ const char kPackageFolder[] = "Brovalin";
 // The log, appended to and handed to the system line by line, so a run that is ended leaves what happened.
 class LogFile : public LogSink {
 public:
-    ~LogFile() override {
-        if (m_file != INVALID_HANDLE_VALUE)
-            ::CloseHandle(m_file);
-    }
     // The elevated program must not append to a file that a link in a folder anyone can write to leads to, so
     // a reparse point as the log file is refused.
-    bool Open(const char* path) {
-        m_file = ::CreateFileA(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+    explicit LogFile(const char* path)
+        : m_file(::CreateFileA(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        if (m_file == INVALID_HANDLE_VALUE)
-            return false;
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)) {}
+    bool IsOpen() const {
         BY_HANDLE_FILE_INFORMATION information;
-        return ::GetFileInformationByHandle(m_file, &information) &&
+        return m_file.valid() && ::GetFileInformationByHandle(m_file.get(), &information) &&
                (information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ==
                    0;
     }
     bool WriteLine(const std::string& line) override {
         const std::string text = line + "\r\n";
         DWORD written = 0;
-        return ::WriteFile(m_file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+        return ::WriteFile(m_file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
                written == text.size();
     }
 
 private:
-    HANDLE m_file = INVALID_HANDLE_VALUE;
+    UniqueHandle m_file;
 };
 
 class LocalClock : public Clock {
@@ -72,17 +69,7 @@ private:
 };
 
 std::string ProgramFolder() {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD length = ::GetModuleFileNameA(nullptr, &path[0], static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return std::string();
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
+    const std::string path = ModuleFileName(nullptr);
     const size_t slash = path.find_last_of('\\');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
@@ -143,26 +130,27 @@ void ShowUsage(const UnattendedRequest& request, const std::string& problem) {
 } // namespace
 
 int RunUnattendedMode(const UnattendedRequest& request) {
-    // Checked before anything else is done: a run whose log cannot be written would leave no trace.
-    LogFile logFile;
-    if (!request.logPath.empty() && !logFile.Open(request.logPath.c_str()))
-        return kExitLogNotWritable;
-    LocalClock clock;
-    InstallLog log(request.logPath.empty() ? nullptr : &logFile, clock);
-    log.Line(std::string("BrovalinPrintInstaller ") + BROVALIN_VERSION_TEXT +
-             ", command line: " + ::GetCommandLineA());
-
+    // Neither asks for a log: the parser gives a log path only to a valid action.
     if (request.action == UnattendedAction::Help) {
         ShowUsage(request, std::string());
-        LogExitCode(log, kExitSuccess);
         return kExitSuccess;
     }
     if (!request.valid) {
-        log.Line("invalid command line: " + request.problem);
         ShowUsage(request, request.problem);
-        LogExitCode(log, kExitInvalidCommandLine);
         return kExitInvalidCommandLine;
     }
+
+    // Checked before anything else is done: a run whose log cannot be written would leave no trace.
+    std::unique_ptr<LogFile> logFile;
+    if (!request.logPath.empty()) {
+        logFile = std::make_unique<LogFile>(request.logPath.c_str());
+        if (!logFile->IsOpen())
+            return kExitLogNotWritable;
+    }
+    LocalClock clock;
+    InstallLog log(logFile.get(), clock);
+    log.Line(std::string("BrovalinPrintInstaller ") + BROVALIN_VERSION_TEXT +
+             ", command line: " + ::GetCommandLineA());
 
     FindPackage(log);
     LoggedFatalError fatalError(log);
