@@ -96,11 +96,10 @@ public:
     bool Exists(const char* path) override { return m_real.Exists(path); }
     RemoveResult RemoveFile(const char* path) override { return m_real.RemoveFile(path); }
     bool CopyToNewFile(const char* from, const char* to) override { return m_real.CopyToNewFile(from, to); }
-    FolderProtection ProtectStagingFolder(const char* path, const FolderAccess& access,
-                                          std::unique_ptr<HeldResource>& held) override {
-        return m_real.ProtectStagingFolder(path, access, held);
+    StagingFolder MakeStagingFolder(const char* path) override { return m_real.MakeStagingFolder(path); }
+    GuardResult TakeInstallationGuard(std::unique_ptr<HeldResource>& held) override {
+        return m_real.TakeInstallationGuard(held);
     }
-    std::unique_ptr<HeldResource> TakeInstallationGuard() override { return m_real.TakeInstallationGuard(); }
     WindowsVersion QueryVersion() override { return m_real.QueryVersion(); }
     std::unique_ptr<InputStream> OpenForReading(const char* path) override {
         return m_real.OpenForReading(path);

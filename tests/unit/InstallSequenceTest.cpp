@@ -41,8 +41,7 @@ TEST_F(InstallSequence, QuickBatchRunsEveryStepInOrder) {
                   "open progress",
                   "progress 10",
                   "temp folder?",
-                  "mkdir C:\\Temp\\Brovalin",
-                  "protect C:\\Temp\\Brovalin",
+                  "make staging folder C:\\Temp\\Brovalin",
                   "open read Brovalin\\install.bat",
                   "remove C:\\Temp\\Brovalin\\install.bat",
                   "create C:\\Temp\\Brovalin\\install.bat",
@@ -58,32 +57,26 @@ TEST_F(InstallSequence, QuickBatchRunsEveryStepInOrder) {
                   "version?",
                   "temp folder?",
                   "mkdir C:\\Temp\\\\Brovalin\\AMD64",
-                  "protect C:\\Temp\\\\Brovalin\\AMD64",
                   "remove C:\\Temp\\\\Brovalin\\AMD64\\Brovalin72mm.dll",
                   "copy Brovalin\\win7\\AMD64\\Brovalin.dll -> C:\\Temp\\\\Brovalin\\AMD64\\Brovalin72mm.dll",
                   "remove C:\\Temp\\\\Brovalin\\AMD64\\kovrel72mm.dll",
                   "copy Brovalin\\win7\\AMD64\\kovrel.dll -> C:\\Temp\\\\Brovalin\\AMD64\\kovrel72mm.dll",
                   "remove C:\\Temp\\\\Brovalin\\AMD64\\pelvanto72mm.dll",
                   "copy Brovalin\\win7\\AMD64\\pelvanto.dll -> C:\\Temp\\\\Brovalin\\AMD64\\pelvanto72mm.dll",
-                  "release C:\\Temp\\\\Brovalin\\AMD64",
                   "mkdir C:\\Temp\\\\Brovalin\\IA64",
-                  "protect C:\\Temp\\\\Brovalin\\IA64",
                   "remove C:\\Temp\\\\Brovalin\\IA64\\Brovalin72mm.dll",
                   "copy Brovalin\\win7\\IA64\\Brovalin.dll -> C:\\Temp\\\\Brovalin\\IA64\\Brovalin72mm.dll",
                   "remove C:\\Temp\\\\Brovalin\\IA64\\kovrel72mm.dll",
                   "copy Brovalin\\win7\\IA64\\kovrel.dll -> C:\\Temp\\\\Brovalin\\IA64\\kovrel72mm.dll",
                   "remove C:\\Temp\\\\Brovalin\\IA64\\pelvanto72mm.dll",
                   "copy Brovalin\\win7\\IA64\\pelvanto.dll -> C:\\Temp\\\\Brovalin\\IA64\\pelvanto72mm.dll",
-                  "release C:\\Temp\\\\Brovalin\\IA64",
                   "mkdir C:\\Temp\\\\Brovalin\\X86",
-                  "protect C:\\Temp\\\\Brovalin\\X86",
                   "remove C:\\Temp\\\\Brovalin\\X86\\Brovalin72mm.dll",
                   "copy Brovalin\\win7\\X86\\Brovalin.dll -> C:\\Temp\\\\Brovalin\\X86\\Brovalin72mm.dll",
                   "remove C:\\Temp\\\\Brovalin\\X86\\kovrel72mm.dll",
                   "copy Brovalin\\win7\\X86\\kovrel.dll -> C:\\Temp\\\\Brovalin\\X86\\kovrel72mm.dll",
                   "remove C:\\Temp\\\\Brovalin\\X86\\pelvanto72mm.dll",
                   "copy Brovalin\\win7\\X86\\pelvanto.dll -> C:\\Temp\\\\Brovalin\\X86\\pelvanto72mm.dll",
-                  "release C:\\Temp\\\\Brovalin\\X86",
                   "progress 20",
                   // The shell gets the batch under its launch path, with the doubled separator.
                   "open read C:\\Temp\\\\Brovalin\\install.bat",
@@ -94,7 +87,7 @@ TEST_F(InstallSequence, QuickBatchRunsEveryStepInOrder) {
                   "progress 100",
                   "release C:\\Temp\\Brovalin",
                   "release guard",
-                 }));
+              }));
     EXPECT_FALSE(ui.mainWindowVisible);
     EXPECT_TRUE(ui.progressWindowOpen);
     EXPECT_STREQ(g_szPortName, "USB002");
@@ -126,9 +119,8 @@ TEST_F(InstallSequence, StagedFilesCarryWidthDotsAndPortAndModulesCarryTheWidth)
 
 TEST_F(InstallSequence, NoSelectionOnlySaysSo) {
     EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
-    EXPECT_EQ(transcript.lines,
-              (Lines{"take guard", "radio 0", "radio 1", "radio 2", "radio 3", "radio 4", "radio 5", kSelectMessage,
-                     "release guard"}));
+    EXPECT_EQ(transcript.lines, (Lines{"take guard", "radio 0", "radio 1", "radio 2", "radio 3", "radio 4",
+                                       "radio 5", kSelectMessage, "release guard"}));
     EXPECT_TRUE(ui.mainWindowVisible);
 }
 
@@ -289,7 +281,8 @@ TEST_F(InstallSequence, EachSecondStepsTheBar) {
     for (int position = 45; position <= 90; position += 5)
         expected.insert(expected.end(), {"wait", "progress " + std::to_string(position)});
     // At 90 the bar holds.
-    expected.insert(expected.end(), {"wait", "wait", "progress 100", "release C:\\Temp\\Brovalin", "release guard"});
+    expected.insert(expected.end(),
+                    {"wait", "wait", "progress 100", "release C:\\Temp\\Brovalin", "release guard"});
     EXPECT_EQ(LinesFrom("progress 40"), expected);
 }
 
@@ -308,23 +301,21 @@ TEST_F(InstallSequence, MissingInstallTemplateEndsBeforeAnythingIsStaged) {
     system.DeleteFromDisk("Brovalin\\install.bat");
     Select(3);
     EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
-    EXPECT_EQ(LinesFrom("mkdir C:\\Temp\\Brovalin"),
-              (Lines{"mkdir C:\\Temp\\Brovalin", "protect C:\\Temp\\Brovalin", "open read Brovalin\\install.bat",
+    EXPECT_EQ(LinesFrom("make staging folder C:\\Temp\\Brovalin"),
+              (Lines{"make staging folder C:\\Temp\\Brovalin", "open read Brovalin\\install.bat",
                      "message Unable to open file", "exit 1"}));
     EXPECT_TRUE(system.FilesUnder("C:\\Temp\\Brovalin").empty());
     EXPECT_EQ(transcript.Positions(), (Positions{10}));
 }
 
-TEST_F(InstallSequence, MissingTempFolderIsReportedThenTheFirstFileCannotBeCreated) {
+// Nothing is written through a path that no folder of the run's own holds.
+TEST_F(InstallSequence, MissingTempFolderIsReportedAndEndsTheProgram) {
     system.tempFolder = "C:\\Gone\\";
     Select(3);
     EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
-    EXPECT_EQ(LinesFrom("mkdir C:\\Gone\\Brovalin"),
-              (Lines{"mkdir C:\\Gone\\Brovalin",
-                     "message Cannot create temporary folder in the TEMP path for installation",
-                     "protect C:\\Gone\\Brovalin", "open read Brovalin\\install.bat",
-                     "remove C:\\Gone\\Brovalin\\install.bat", "create C:\\Gone\\Brovalin\\install.bat",
-                     "message Unable to create file", "exit 1"}));
+    EXPECT_EQ(LinesFrom("make staging folder C:\\Gone\\Brovalin"),
+              (Lines{"make staging folder C:\\Gone\\Brovalin",
+                     "message Cannot create temporary folder in the TEMP path for installation", "exit 1"}));
 }
 
 TEST_F(InstallSequence, ExistingStagingFolderIsUsedWithoutAMessage) {
