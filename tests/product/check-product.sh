@@ -88,8 +88,11 @@ check "the 256 px icon image is stored as PNG" \
 check "bitmap 129: 140 x 308 at 24 bits, uncompressed ($(bitmap_format "$pictures/banner.bmp"))" \
     test "$(bitmap_format "$pictures/banner.bmp")" = "$expected_banner"
 # The checks themselves must catch a wrong picture: an icon without its 16-colour images, a banner with alpha.
-icotool -c -o "$pictures/no-16-colours.ico" --raw="$pictures/icon_1_256x256x32.png" \
-    $(ls "$pictures"/icon_*x32.png "$pictures"/icon_*x8.png | grep -v _256x256)
+small_images=()
+for image in "$pictures"/icon_*x32.png "$pictures"/icon_*x8.png; do
+    [[ $image == *_256x256x32.png ]] || small_images+=("$image")
+done
+icotool -c -o "$pictures/no-16-colours.ico" --raw="$pictures/icon_1_256x256x32.png" "${small_images[@]}"
 check "the icon check reports an icon without its 16-colour images" \
     test "$(icon_images "$pictures/no-16-colours.ico")" = "$(tr ' ' '\n' <<<"$expected_icon" | grep -v 'x4$' | xargs)"
 convert "$pictures/banner.bmp" -alpha set "BMP:$pictures/banner-alpha.bmp"
