@@ -1,0 +1,94 @@
+// Another user made %TEMP%\Brovalin before the run and holds it open with WRITE_DAC: access is checked when a
+// handle is opened, so whatever DACL the program gives that folder, the user gives Everyone full control again
+// through the old handle, and replaces install.bat wherever a standard user could before the program starts
+// it. The batch that runs is still the package's own: the program stages into a folder it created itself,
+// protected from its first moment, and never into one that existed before the run.
+//
+// The user is attacker/StagingAttacker.exe, deciding from the DACLs as a standard user would (Wine lets every
+// program write everywhere). The race between staging and starting the batch is the attacker's to win or
+// lose, so the attack runs several times, unattended as a deployment tool runs the program and interactively.
+#include "tests/e2e/support/ScratchFiles.h"
+#include "tests/e2e/support/StagingAttackerProcess.h"
+#include "tests/e2e/support/SystemState.h"
+#include "tests/e2e/support/UnattendedSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace unattended {
+namespace {
+
+enum class Mode { Unattended, Interactive };
+
+struct AttackRun {
+    const char* name;
+    Mode mode;
+};
+void PrintTo(const AttackRun& run, std::ostream* out) {
+    *out << run.name;
+}
+
+const AttackRun kAttackRuns[] = {
+    {"Unattended1", Mode::Unattended},
+    {"Unattended2", Mode::Unattended},
+    {"Unattended3", Mode::Unattended},
+    {"Interactive", Mode::Interactive},
+};
+
+class StagingFolderAttackTest : public UnattendedTest, public ::testing::WithParamInterface<AttackRun> {
+protected:
+    std::string markerPath() const { return JoinPath(scratchFolder(), "attacker-batch-ran.txt"); }
+    std::string reportPath() const { return JoinPath(scratchFolder(), "attacker-report.txt"); }
+
+    // Installs 72 mm the case's way; the port the batch is given.
+    void Install(std::string* port) {
+        if (GetParam().mode == Mode::Unattended) {
+            *port = "USB001"; // the first of the system's ports
+            ObservedRun run;
+            ASSERT_TRUE(RunToEnd({"/install 72 /quiet", logPath()}, &run));
+            EXPECT_EQ(run.exitCode, 0u) << ::testing::PrintToString(TextsOf(LogLines(logPath())));
+            return;
+        }
+        HWND main = nullptr;
+        ASSERT_TRUE(StartProgram(&main));
+        ASSERT_NO_FATAL_FAILURE(InstallWithThePreselectedPort(main, install::kRadio72mm, port));
+        ProgressWatch watch;
+        ASSERT_TRUE(WatchRunToCompletion(&watch));
+        DWORD exitCode = 1;
+        ASSERT_TRUE(FinishAndExit(watch.window, &exitCode));
+        EXPECT_EQ(exitCode, 0u);
+    }
+};
+
+TEST_P(StagingFolderAttackTest, TheBatchThatRunsIsThePackagesOwn) {
+    StagingAttackerProcess attacker;
+    ASSERT_TRUE(attacker.Start("attack", {stagingFolder(), attacker.events(), markerPath(), reportPath()},
+                               scratchFolder()));
+
+    std::string port;
+    ASSERT_NO_FATAL_FAILURE(Install(&port));
+    ASSERT_TRUE(attacker.Stop());
+
+    EXPECT_FALSE(PathExists(markerPath())) << "the attacker's batch ran";
+    EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{"install 72 576 " + port});
+    EXPECT_TRUE(IsGpdInstalled("x64", "72"));
+    // The attack was made: the DACL was reset through the old handle, the staged install.bat was there to
+    // replace, and no standard user could.
+    std::map<std::string, unsigned long> report;
+    ASSERT_TRUE(ReadAttackReport(reportPath(), &report)) << reportPath();
+    EXPECT_GT(report["dacl-resets"], 0u);
+    EXPECT_GT(report["batch-seen"], 0u) << "the attacker never found a staged install.bat";
+    EXPECT_EQ(report["replaced"], 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, StagingFolderAttackTest, ::testing::ValuesIn(kAttackRuns),
+                         [](const ::testing::TestParamInfo<AttackRun>& run) { return run.param.name; });
+
+} // namespace
+} // namespace unattended
+} // namespace e2e
