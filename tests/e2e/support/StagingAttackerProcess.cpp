@@ -14,6 +14,7 @@ namespace {
 
 constexpr DWORD kReadyMs = 20000;
 constexpr DWORD kStopMs = 20000;
+constexpr DWORD kStatMs = 20000;
 // Wine's rare start failure ends a process with exit code 1 before any of its code runs; the helper never
 // ends with 1 itself.
 constexpr DWORD kWineStartFailure = 1;
@@ -34,8 +35,9 @@ UnixFileNameFunction WineUnixFileName() {
                      reinterpret_cast<void*>(::GetProcAddress(kernel, "wine_get_unix_file_name")));
 }
 
-// Wine starts a Unix program given by its Unix path; its output goes to the handle given as its standard
-// output. Empty when the file has no Unix name or stat cannot be run.
+// The file's Unix mode in octal, as stat prints it. Wine starts a Unix program given by its Unix path, with the
+// handle given as its standard output; the process handle it returns does not follow the Unix program's end,
+// so the output is awaited instead. Empty when the file has no Unix name or stat cannot be run.
 std::string UnixModeUnderWine(const std::string& path) {
     const UnixFileNameFunction unixFileName = WineUnixFileName();
     if (unixFileName == nullptr)
@@ -63,19 +65,23 @@ std::string UnixModeUnderWine(const std::string& path) {
         startup.hStdOutput = output;
         startup.hStdError = output;
         PROCESS_INFORMATION started{};
-        if (::CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                             &started)) {
-            ::WaitForSingleObject(started.hProcess, kStopMs);
+        const bool ran = ::CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                          &startup, &started) != FALSE;
+        ::CloseHandle(output);
+        if (ran) {
             ::CloseHandle(started.hThread);
             ::CloseHandle(started.hProcess);
+            // stat ends its one line with a line feed.
+            const ULONGLONG start = ::GetTickCount64();
+            while ((!ReadWholeFile(outputPath, &mode) || mode.find('\n') == std::string::npos) &&
+                   ::GetTickCount64() - start < kStatMs)
+                ::Sleep(20);
         }
-        ::CloseHandle(output);
-        ReadWholeFile(outputPath, &mode);
     }
     ::DeleteFileA(outputPath);
-    while (!mode.empty() && (mode.back() == '\n' || mode.back() == '\r'))
-        mode.pop_back();
-    return mode;
+    if (mode.find('\n') == std::string::npos)
+        return std::string();
+    return mode.substr(0, mode.find('\n'));
 }
 
 } // namespace
@@ -184,10 +190,10 @@ std::string FilePermissionsText(const std::string& path) {
         return std::string();
     std::string permissions = text;
     ::LocalFree(text);
+    if (WineUnixFileName() == nullptr)
+        return permissions;
     const std::string mode = UnixModeUnderWine(path);
-    if (!mode.empty())
-        permissions += " unix mode " + mode;
-    return permissions;
+    return mode.empty() ? std::string() : permissions + " unix mode " + mode;
 }
 
 } // namespace e2e

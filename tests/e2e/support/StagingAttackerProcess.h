@@ -48,7 +48,8 @@ std::string StagingAttackerPath();
 bool ReadAttackReport(const std::string& path, std::map<std::string, unsigned long>* counts);
 
 // A file's permissions as the test can see them: its owner and DACL in SDDL, and under Wine, which derives
-// them from the Unix file mode, that mode itself (read with the system's stat). Empty when unreadable.
+// them from the Unix file mode but shows only part of it (644 and 775 give the same DACL), that mode itself,
+// read with the system's stat. Empty when any of it cannot be read.
 std::string FilePermissionsText(const std::string& path);
 
 } // namespace e2e
