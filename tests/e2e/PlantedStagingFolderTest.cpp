@@ -1,9 +1,9 @@
 // A Brovalin folder that any user of the machine left in the temporary folder before the run, full of files
 // of its own, with a hard link to a file outside it and a subfolder: the program sets it aside whole under a
 // new name beside it and never opens, changes or follows anything in it. The batch runs from a folder the
-// program created for the run, which holds none of the planted names; the outside file keeps its bytes and its
-// permissions (under Wine its Unix mode), which a walk over the planted folder would have changed through the
-// link.
+// program created for the run, which holds none of the planted names; the outside file keeps its bytes and
+// its permissions (under Wine its Unix mode), which a walk over the planted folder would have changed through
+// the link.
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/StagingAttackerProcess.h"
 #include "tests/e2e/support/SystemState.h"
@@ -45,7 +45,8 @@ protected:
             << "error " << ::GetLastError();
     }
 
-    // The package's install.bat also lists the folder it runs from into the fixture's log, after its own line.
+    // The package's install.bat also lists the folder it runs from into the fixture's log, after its own
+    // line.
     void ListTheBatchsFolder() {
         std::string text;
         ASSERT_TRUE(ReadWholeFile(packageFile("install.bat"), &text));
@@ -114,9 +115,9 @@ TEST_F(PlantedStagingFolderTest, IsSetAsideWholeAndTheBatchRunsFromAFolderOfItsO
     const std::vector<std::string> setAside = SetAsideFolders();
     ASSERT_EQ(setAside.size(), 1u) << ::testing::PrintToString(ListFolder(tempFolder()));
     EXPECT_EQ(install::SnapshotTree(JoinPath(tempFolder(), setAside.front())), planted);
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
-                            [&](const std::string& line) { return line.find(setAside.front()) != std::string::npos; }))
-        << ::testing::PrintToString(TextsOf(log));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+        return line.find(setAside.front()) != std::string::npos;
+    })) << ::testing::PrintToString(TextsOf(log));
 }
 
 } // namespace

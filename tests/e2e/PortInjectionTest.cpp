@@ -50,7 +50,8 @@ protected:
 
 TEST_F(PortInjectionTest, UnattendedEndsWith1639BeforeAnythingIsStaged) {
     ObservedRun run;
-    ASSERT_TRUE(RunToEnd({"/install 72 /port \"" + std::string(kInjectedPort) + "\" /quiet", logPath()}, &run));
+    ASSERT_TRUE(
+        RunToEnd({"/install 72 /port \"" + std::string(kInjectedPort) + "\" /quiet", logPath()}, &run));
     EXPECT_EQ(run.exitCode, kInvalidCommandLine) << ::testing::PrintToString(TextsOf(LogLines(logPath())));
     EXPECT_TRUE(run.windows.empty() && run.progressWindows.empty()) << WindowsText(run.windows);
     ExpectNothingDone();

@@ -1,9 +1,9 @@
 // The machine-wide installation guard made and held by a program of another user account before ours starts:
-// owned by that user, not by Administrators, and either open to everyone or closed to all. Waiting never helps
-// there, so it is not "another installation is in progress": the program says another account's program
-// blocks installation and stays at its main window; unattended it ends with 1603 (not 1618, which a deployment
-// tool retries) and the same text in its log. Nothing is staged or started. (Under Wine, as on Windows XP,
-// the guard is a named mutex; newer Windows keep it in a namespace no user can create.)
+// owned by that user, not by Administrators, and either open to everyone or closed to all. Waiting never
+// helps there, so it is not "another installation is in progress": the program says another account's program
+// blocks installation and stays at its main window; unattended it ends with 1603 (not 1618, which a
+// deployment tool retries) and the same text in its log. Nothing is staged or started. (Under Wine, as on
+// Windows XP, the guard is a named mutex; newer Windows keep it in a namespace no user can create.)
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/StagingAttackerProcess.h"
 #include "tests/e2e/support/SystemState.h"

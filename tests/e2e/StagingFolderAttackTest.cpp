@@ -1,8 +1,8 @@
 // Another user made %TEMP%\Brovalin before the run and holds it open with WRITE_DAC: access is checked when a
-// handle is opened, so whatever DACL the program gives that folder, the user gives Everyone full control again
-// through the old handle, and replaces install.bat wherever a standard user could before the program starts
-// it. The batch that runs is still the package's own: the program stages into a folder it created itself,
-// protected from its first moment, and never into one that existed before the run.
+// handle is opened, so whatever DACL the program gives that folder, the user gives Everyone full control
+// again through the old handle, and replaces install.bat wherever a standard user could before the program
+// starts it. The batch that runs is still the package's own: the program stages into a folder it created
+// itself, protected from its first moment, and never into one that existed before the run.
 //
 // The user is attacker/StagingAttacker.exe, deciding from the DACLs as a standard user would (Wine lets every
 // program write everywhere). The race between staging and starting the batch is the attacker's to win or

@@ -29,15 +29,14 @@ using UnixFileNameFunction = char*(CDECL*)(const wchar_t*);
 
 UnixFileNameFunction WineUnixFileName() {
     const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
-    return kernel == nullptr
-               ? nullptr
-               : reinterpret_cast<UnixFileNameFunction>(
-                     reinterpret_cast<void*>(::GetProcAddress(kernel, "wine_get_unix_file_name")));
+    return kernel == nullptr ? nullptr
+                             : reinterpret_cast<UnixFileNameFunction>(reinterpret_cast<void*>(
+                                   ::GetProcAddress(kernel, "wine_get_unix_file_name")));
 }
 
-// The file's Unix mode in octal, as stat prints it. Wine starts a Unix program given by its Unix path, with the
-// handle given as its standard output; the process handle it returns does not follow the Unix program's end,
-// so the output is awaited instead. Empty when the file has no Unix name or stat cannot be run.
+// The file's Unix mode in octal, as stat prints it. Wine starts a Unix program given by its Unix path, with
+// the handle given as its standard output; the process handle it returns does not follow the Unix program's
+// end, so the output is awaited instead. Empty when the file has no Unix name or stat cannot be run.
 std::string UnixModeUnderWine(const std::string& path) {
     const UnixFileNameFunction unixFileName = WineUnixFileName();
     if (unixFileName == nullptr)
@@ -135,8 +134,8 @@ StagingAttackerProcess::~StagingAttackerProcess() {
             if (m_process->HasEnded())
                 break;
             if (::GetTickCount64() - start >= kReadyMs)
-                return ::testing::AssertionFailure()
-                       << "StagingAttacker " << settings.arguments << " was not ready within " << kReadyMs << " ms";
+                return ::testing::AssertionFailure() << "StagingAttacker " << settings.arguments
+                                                     << " was not ready within " << kReadyMs << " ms";
         }
         if (::WaitForSingleObject(m_ready, 0) == WAIT_OBJECT_0)
             return ::testing::AssertionSuccess();
@@ -183,8 +182,8 @@ std::string FilePermissionsText(const std::string& path) {
                                 &descriptor) != ERROR_SUCCESS)
         return std::string();
     char* text = nullptr;
-    const bool spelt =
-        ::ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, parts, &text, nullptr);
+    const bool spelt = ::ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1,
+                                                                              parts, &text, nullptr);
     ::LocalFree(descriptor);
     if (!spelt)
         return std::string();
