@@ -77,12 +77,12 @@ TEST_P(StagingFolderAttackTest, TheBatchThatRunsIsThePackagesOwn) {
     EXPECT_FALSE(PathExists(markerPath())) << "the attacker's batch ran";
     EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{"install 72 576 " + port});
     EXPECT_TRUE(IsGpdInstalled("x64", "72"));
-    // The attack was made: the DACL was reset through the old handle, the staged install.bat was there to
-    // replace, and no standard user could.
+    // The attack was made: the DACL was reset through the old handle, and the staged install.bat was found
+    // and judged from DACLs the attacker read: no standard user could write or replace it.
     std::map<std::string, unsigned long> report;
     ASSERT_TRUE(ReadAttackReport(reportPath(), &report)) << reportPath();
     EXPECT_GT(report["dacl-resets"], 0u);
-    EXPECT_GT(report["batch-seen"], 0u) << "the attacker never found a staged install.bat";
+    EXPECT_GT(report["refused"], 0u) << "the attacker never judged a staged install.bat";
     EXPECT_EQ(report["replaced"], 0u);
 }
 
