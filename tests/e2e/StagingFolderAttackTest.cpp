@@ -82,7 +82,7 @@ TEST_P(StagingFolderAttackTest, TheBatchThatRunsIsThePackagesOwn) {
     std::map<std::string, unsigned long> report;
     ASSERT_TRUE(ReadAttackReport(reportPath(), &report)) << reportPath();
     EXPECT_GT(report["dacl-resets"], 0u);
-    EXPECT_GT(report["refused"], 0u) << "the attacker never judged a staged install.bat";
+    EXPECT_GT(report["refused"], 0u) << "no look found the staged install.bat out of a standard user's reach";
     EXPECT_EQ(report["replaced"], 0u);
 }
 
