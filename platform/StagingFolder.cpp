@@ -144,8 +144,8 @@ bool IsEarlierRunsFolder(HANDLE folder) {
     return true;
 }
 
-// Deletes an earlier run's folder, depth first. Links in it are removed, never followed.
-bool RemoveTree(const char* folder, int depth) {
+// Deletes what an earlier run's folder holds, depth first. Links in it are removed, never followed.
+bool RemoveContents(const char* folder, int depth) {
     if (depth > kDeepestRemoval)
         return false;
     char pattern[kPathBufferSize];
@@ -154,7 +154,7 @@ bool RemoveTree(const char* folder, int depth) {
     WIN32_FIND_DATAA entry;
     const HANDLE search = ::FindFirstFileA(pattern, &entry);
     if (search == INVALID_HANDLE_VALUE)
-        return false;
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND;
     bool removedAll = true;
     do {
         const char* name = entry.cFileName;
@@ -171,26 +171,29 @@ bool RemoveTree(const char* folder, int depth) {
         else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
             removedAll = ::RemoveDirectoryA(path) && removedAll;
         else
-            removedAll = RemoveTree(path, depth + 1) && removedAll;
+            removedAll = RemoveContents(path, depth + 1) && ::RemoveDirectoryA(path) && removedAll;
     } while (::FindNextFileA(search, &entry));
     ::FindClose(search);
-    return removedAll && ::RemoveDirectoryA(folder);
+    return removedAll;
 }
 
 // Deletes the moved-aside folder when an earlier run made it; anything else stays where it is.
 bool RemoveIfEarlierRuns(const char* aside) {
-    bool earlierRuns = false;
     {
-        // Held without delete sharing while it is judged, so it cannot be swapped for another.
+        // Held without delete sharing while it is judged and emptied, so that it cannot be swapped for a link
+        // that the walk would follow.
         const UniqueHandle folder(OpenWithoutFollowing(aside, READ_CONTROL | FILE_READ_ATTRIBUTES,
                                                        FILE_SHARE_READ | FILE_SHARE_WRITE));
         BY_HANDLE_FILE_INFORMATION information;
-        earlierRuns = folder.valid() && ::GetFileInformationByHandle(folder.get(), &information) &&
-                      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                      !IsReparsePoint(information.dwFileAttributes, aside) &&
-                      IsEarlierRunsFolder(folder.get());
+        const bool earlierRuns = folder.valid() && ::GetFileInformationByHandle(folder.get(), &information) &&
+                                 (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                                 !IsReparsePoint(information.dwFileAttributes, aside) &&
+                                 IsEarlierRunsFolder(folder.get());
+        if (!earlierRuns || !RemoveContents(aside, 0))
+            return false;
     }
-    return earlierRuns && RemoveTree(aside, 0);
+    // Removes an empty folder only; whatever lies at the name now, nothing in it or behind it is touched.
+    return ::RemoveDirectoryA(aside) != FALSE;
 }
 
 // The running account's SID as text, for the descriptor's read entry.
