@@ -43,9 +43,7 @@ protected:
         else
             system.DeleteFromDisk(SpoolerFile("72"));
     }
-    bool AnyBatchStarted() const {
-        return !transcript.Only("start shell ").empty() || !transcript.Only("start process ").empty();
-    }
+    bool AnyBatchStarted() const { return !BatchStarts().empty(); }
 };
 
 TEST_F(FieldSafety, AnotherProgramsInstallationHoldsEveryActionAtTheMainWindow) {

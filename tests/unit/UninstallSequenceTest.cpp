@@ -41,8 +41,9 @@ TEST_F(UninstallSequence, QuickBatchRunsEveryStepInOrder) {
                   "create C:\\Temp\\Brovalin\\uninstall.bat",
                   "open read C:\\Temp\\Brovalin\\uninstall.bat",
                   "progress 30",
+                  "system folder?",
                   "redirection off",
-                  "start process C:\\Temp\\Brovalin\\uninstall.bat",
+                  StartOf("C:\\Temp\\Brovalin\\uninstall.bat"),
                   "redirection restored",
                   "wait",
                   "inf list 0",
@@ -101,7 +102,7 @@ TEST_F(UninstallSequence, BatchThatCannotStartIsReportedAndThePurgeStillRuns) {
     EXPECT_EQ(
         LinesFrom("progress 30"),
         (Lines{
-            "progress 30", "redirection off", "start process C:\\Temp\\Brovalin\\uninstall.bat",
+            "progress 30", "system folder?", "redirection off", StartOf("C:\\Temp\\Brovalin\\uninstall.bat"),
             "start failed", "redirection restored",
             "message Unable to remove driver using PNPUTIL. A copy of driver will remain in driver storage",
             "inf list 0", "inf list 65536", "inf open oem7.inf", "inf read oem7.inf Version provider",
@@ -134,13 +135,12 @@ TEST_F(UninstallSequence, MissingTemplateEndsTheProgram) {
 TEST_F(UninstallSequence, MissingTempFolderIsReportedThenTheBatchCannotBeCreated) {
     system.tempFolder = "C:\\Gone\\";
     EXPECT_EQ(Run(&DriverSequences::OnUninstall), 1);
-    EXPECT_EQ(
-        LinesFrom("mkdir C:\\Gone\\Brovalin"),
-        (Lines{"mkdir C:\\Gone\\Brovalin",
-               "message Cannot create temporary folder in the TEMP path for installation",
-               "protect C:\\Gone\\Brovalin", "progress 20", "open read Brovalin\\uninstall.bat",
-               "remove C:\\Gone\\Brovalin\\uninstall.bat", "create C:\\Gone\\Brovalin\\uninstall.bat",
-               "message Unable to create file", "exit 1"}));
+    EXPECT_EQ(LinesFrom("mkdir C:\\Gone\\Brovalin"),
+              (Lines{"mkdir C:\\Gone\\Brovalin",
+                     "message Cannot create temporary folder in the TEMP path for installation",
+                     "protect C:\\Gone\\Brovalin", "progress 20", "open read Brovalin\\uninstall.bat",
+                     "remove C:\\Gone\\Brovalin\\uninstall.bat", "create C:\\Gone\\Brovalin\\uninstall.bat",
+                     "message Unable to create file", "exit 1"}));
 }
 
 TEST_F(UninstallSequence, DriverNotInstalledSaysSoAndOpensNothing) {
