@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <vector>
 
 // Record sizes the installer was built around, checked where they hold: the 32-bit product.
@@ -197,7 +198,7 @@ private:
 } // namespace
 
 std::unique_ptr<StartedProcess> StartHiddenProcess(const HiddenStart& start) {
-    std::vector<char> commandLine(start.commandLine, start.commandLine + ::lstrlenA(start.commandLine) + 1);
+    std::vector<char> commandLine(start.commandLine, start.commandLine + std::strlen(start.commandLine) + 1);
 
     StartupInfoEx startup;
     ::ZeroMemory(&startup, sizeof(startup));
