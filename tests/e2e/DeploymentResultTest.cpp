@@ -214,6 +214,31 @@ TEST_F(DeploymentResultTest, AHardLinkedLogIsRefusedWith1622AndItsTargetUnchange
     EXPECT_FALSE(IsGpdInstalled("x64", "72"));
 }
 
+// A folder on the way that leads elsewhere: the file opened has another final path than the one given. Wine
+// makes no junction of its own; run-e2e.sh makes a Unix symbolic link in the prefix, which Wine follows and
+// whose final path it reports as the place it leads to.
+TEST_F(DeploymentResultTest, ALogReachedThroughALinkOnTheWayIsRefusedWith1622) {
+    const std::string linkedTemp = EnvironmentVariable("BROVALIN_E2E_LINKED_TEMP");
+    if (linkedTemp.empty())
+        GTEST_SKIP() << "no folder with a Unix link was prepared (BROVALIN_E2E_LINKED_TEMP)";
+    const std::string throughLink = JoinPath(JoinPath(linkedTemp, "Brovalin"), "deploy.log");
+    const std::string whereItLeads =
+        JoinPath(JoinPath(JoinPath(linkedTemp, ".."), "elsewhere"), "deploy.log");
+    ::DeleteFileA(whereItLeads.c_str());
+
+    ObservedRun run;
+    ASSERT_TRUE(RunToEnd({"/install 72 /quiet", throughLink}, &run));
+
+    EXPECT_EQ(run.exitCode, kLogNotWritable);
+    std::string content;
+    if (ReadWholeFile(whereItLeads, &content)) {
+        EXPECT_EQ(content, "") << "the log was written where the link leads";
+    }
+    EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{});
+    EXPECT_FALSE(IsGpdInstalled("x64", "72"));
+    ::DeleteFileA(whereItLeads.c_str());
+}
+
 } // namespace
 } // namespace unattended
 } // namespace e2e
