@@ -4,31 +4,176 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 namespace {
 
-const char kGuardName[] = "Global\\BrovalinPrintInstaller.Installation";
+const wchar_t kNamespaceName[] = L"BrovalinPrintInstaller";
+const wchar_t kMutexInNamespace[] = L"BrovalinPrintInstaller\\Installation";
+const char kGlobalMutexName[] = "Global\\BrovalinPrintInstaller.Installation";
+// Owner Administrators, and only Administrators and SYSTEM may use it.
+const char kGuardSecurity[] = "O:BAD:P(A;;GA;;;BA)(A;;GA;;;SY)";
 
-class HeldMutex : public HeldResource {
-public:
-    explicit HeldMutex(HANDLE mutex) : m_mutex(mutex) {}
-    ~HeldMutex() override { ::ReleaseMutex(m_mutex.get()); }
+// The private-namespace calls of Vista and later, looked up: Windows XP has none of them.
+struct NamespaceCalls {
+    using CreateBoundary = HANDLE(WINAPI*)(LPCWSTR, ULONG);
+    using AddSid = BOOL(WINAPI*)(HANDLE*, PSID);
+    using DeleteBoundary = VOID(WINAPI*)(HANDLE);
+    using CreateNamespace = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, LPVOID, LPCWSTR);
+    using OpenNamespace = HANDLE(WINAPI*)(LPVOID, LPCWSTR);
+    using CloseNamespace = BOOLEAN(WINAPI*)(HANDLE, ULONG);
+
+    NamespaceCalls() {
+        const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+        if (kernel == nullptr)
+            return;
+        Find(kernel, "CreateBoundaryDescriptorW", createBoundary);
+        Find(kernel, "AddSIDToBoundaryDescriptor", addSid);
+        Find(kernel, "DeleteBoundaryDescriptor", deleteBoundary);
+        Find(kernel, "CreatePrivateNamespaceW", createNamespace);
+        Find(kernel, "OpenPrivateNamespaceW", openNamespace);
+        Find(kernel, "ClosePrivateNamespace", closeNamespace);
+    }
+    bool Available() const {
+        return createBoundary && addSid && deleteBoundary && createNamespace && openNamespace &&
+               closeNamespace;
+    }
+
+    CreateBoundary createBoundary = nullptr;
+    AddSid addSid = nullptr;
+    DeleteBoundary deleteBoundary = nullptr;
+    CreateNamespace createNamespace = nullptr;
+    OpenNamespace openNamespace = nullptr;
+    CloseNamespace closeNamespace = nullptr;
 
 private:
+    template <class Function> static void Find(HMODULE module, const char* name, Function& function) {
+        function = reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+    }
+};
+
+class GuardSecurity {
+public:
+    GuardSecurity() {
+        m_made = ::ConvertStringSecurityDescriptorToSecurityDescriptorA(kGuardSecurity, SDDL_REVISION_1,
+                                                                        &m_descriptor, nullptr) != FALSE;
+        m_attributes = {sizeof m_attributes, m_descriptor, FALSE};
+    }
+    ~GuardSecurity() {
+        if (m_descriptor != nullptr)
+            ::LocalFree(m_descriptor);
+    }
+    GuardSecurity(const GuardSecurity&) = delete;
+    GuardSecurity& operator=(const GuardSecurity&) = delete;
+    SECURITY_ATTRIBUTES* get() { return m_made ? &m_attributes : nullptr; }
+
+private:
+    PSECURITY_DESCRIPTOR m_descriptor = nullptr;
+    SECURITY_ATTRIBUTES m_attributes{};
+    bool m_made = false;
+};
+
+// The private namespace, open for as long as the guard is held.
+class PrivateNamespace {
+public:
+    explicit PrivateNamespace(const NamespaceCalls& calls) : m_calls(calls) {}
+    ~PrivateNamespace() {
+        if (m_namespace != nullptr)
+            m_calls.closeNamespace(m_namespace, 0); // the namespace ends with its last user
+        if (m_boundary != nullptr)
+            m_calls.deleteBoundary(m_boundary);
+    }
+    PrivateNamespace(const PrivateNamespace&) = delete;
+    PrivateNamespace& operator=(const PrivateNamespace&) = delete;
+
+    // False when the system cannot make boundary descriptors at all (Wine); `opened` then says nothing.
+    bool Enter(SECURITY_ATTRIBUTES* security, bool& opened) {
+        opened = false;
+        m_boundary = m_calls.createBoundary(kNamespaceName, 0);
+        if (m_boundary == nullptr)
+            return false;
+        BYTE administrators[SECURITY_MAX_SID_SIZE];
+        DWORD size = sizeof administrators;
+        if (!::CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size) ||
+            !m_calls.addSid(&m_boundary, administrators))
+            return true;
+        m_namespace = m_calls.createNamespace(security, m_boundary, kNamespaceName);
+        if (m_namespace == nullptr && ::GetLastError() == ERROR_ALREADY_EXISTS)
+            m_namespace = m_calls.openNamespace(m_boundary, kNamespaceName);
+        opened = m_namespace != nullptr;
+        return true;
+    }
+
+private:
+    const NamespaceCalls& m_calls;
+    HANDLE m_boundary = nullptr;
+    HANDLE m_namespace = nullptr;
+};
+
+class HeldGuard : public HeldResource {
+public:
+    HeldGuard(HANDLE mutex, std::unique_ptr<PrivateNamespace> space)
+        : m_space(std::move(space)), m_mutex(mutex) {}
+    ~HeldGuard() override { ::ReleaseMutex(m_mutex.get()); }
+
+private:
+    std::unique_ptr<PrivateNamespace> m_space; // outlives the mutex in it
     UniqueHandle m_mutex;
 };
 
-} // namespace
+// A mutex that existed before is ours only if an administrator's program made it: ordinary users can give
+// an object neither of these owners.
+bool OwnedByAdministration(HANDLE mutex) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetSecurityInfo(mutex, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                          nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    const bool administration = owner != nullptr && (::IsWellKnownSid(owner, WinBuiltinAdministratorsSid) ||
+                                                     ::IsWellKnownSid(owner, WinLocalSystemSid));
+    ::LocalFree(descriptor);
+    return administration;
+}
 
-std::unique_ptr<HeldResource> TakeMachineWideGuard() {
-    const HANDLE mutex = ::CreateMutexA(nullptr, FALSE, kGuardName);
-    if (mutex == nullptr)
-        return nullptr;
+GuardResult Take(HANDLE mutex, std::unique_ptr<PrivateNamespace> space, std::unique_ptr<HeldResource>& held) {
     switch (::WaitForSingleObject(mutex, 0)) {
     case WAIT_OBJECT_0:
     case WAIT_ABANDONED: // its holder ended without releasing it; what it left is the new run's to redo
-        return std::make_unique<HeldMutex>(mutex);
+        held = std::make_unique<HeldGuard>(mutex, std::move(space));
+        return GuardResult::Taken;
     default:
         ::CloseHandle(mutex);
-        return nullptr;
+        return GuardResult::Busy;
     }
+}
+
+} // namespace
+
+GuardResult TakeMachineWideGuard(std::unique_ptr<HeldResource>& held) {
+    held.reset();
+    GuardSecurity security;
+    const NamespaceCalls calls;
+    if (calls.Available()) {
+        auto space = std::make_unique<PrivateNamespace>(calls);
+        bool opened = false;
+        if (space->Enter(security.get(), opened)) {
+            // Only an administrator's program can have made a namespace with this boundary: any failure here
+            // is a passing one.
+            if (!opened)
+                return GuardResult::Busy;
+            const HANDLE mutex = ::CreateMutexW(security.get(), FALSE, kMutexInNamespace);
+            if (mutex == nullptr)
+                return GuardResult::Busy;
+            return Take(mutex, std::move(space), held);
+        }
+    }
+    const HANDLE mutex = ::CreateMutexA(security.get(), FALSE, kGlobalMutexName);
+    if (mutex == nullptr)
+        return ::GetLastError() == ERROR_ACCESS_DENIED ? GuardResult::OtherAccount : GuardResult::Busy;
+    if (::GetLastError() == ERROR_ALREADY_EXISTS && !OwnedByAdministration(mutex)) {
+        ::CloseHandle(mutex);
+        return GuardResult::OtherAccount;
+    }
+    return Take(mutex, nullptr, held);
 }

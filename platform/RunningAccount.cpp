@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -24,15 +23,6 @@ PSID QueryTokenUser(std::vector<unsigned char>& buffer) {
     if (!::GetTokenInformation(token, TokenUser, buffer.data(), size, &size))
         return nullptr;
     return reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
-}
-
-bool IsLocalSystem(PSID sid) {
-    unsigned char system[SECURITY_MAX_SID_SIZE];
-    DWORD size = sizeof system;
-    if (!::CreateWellKnownSid(WinLocalSystemSid, nullptr, system, &size))
-        return false;
-    const DWORD length = ::GetLengthSid(sid);
-    return length == ::GetLengthSid(system) && std::memcmp(sid, system, length) == 0;
 }
 
 std::string AccountName(PSID sid) {
@@ -61,7 +51,7 @@ RunningAccount QueryRunningAccount() {
     const PSID sid = QueryTokenUser(buffer);
     if (sid == nullptr)
         return account;
-    account.localSystem = IsLocalSystem(sid);
+    account.localSystem = ::IsWellKnownSid(sid, WinLocalSystemSid) != FALSE;
     account.name = AccountName(sid);
     return account;
 }

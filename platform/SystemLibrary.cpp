@@ -48,6 +48,19 @@ bool LibraryFolder(char* buffer, UINT size) {
 
 } // namespace
 
+void PreloadLibrariesTheSystemLoadsByName() {
+    // ntmarta.dll: advapi32 loads it by name at the first GetSecurityInfo or SetSecurityInfo (the staging
+    // folder, the installation guard).
+    const char* const libraries[] = {"ntmarta.dll"};
+    for (const char* fileName : libraries) {
+        char folder[kLibraryPathSize];
+        char path[kLibraryPathSize];
+        // Kept for the whole run: a later load by name finds the module already loaded.
+        if (LibraryFolder(folder, sizeof folder) && JoinText(path, {folder, "\\", fileName}))
+            ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    }
+}
+
 SystemLibrary::SystemLibrary(const char* fileName, FatalErrorReporter& reporter)
     : m_fileName(fileName), m_reporter(reporter) {
     char message[kMessageSize];

@@ -33,6 +33,12 @@ private:
     FatalErrorReporter& m_reporter;
 };
 
+// Where the library search cannot be restricted to the system folder (Windows XP, Vista and 7 without the
+// update that adds SetDefaultDllDirectories), loads by full path the libraries that system calls of ours load
+// by bare name, which would otherwise be looked for beside the program first. A library that cannot be loaded
+// is left to the system, which then finds its own.
+void PreloadLibrariesTheSystemLoadsByName();
+
 // The function of that name from `library`, typed as the Windows header declares it, so that the type and
 // the looked-up name can never disagree.
 #define SYSTEM_FUNCTION(library, name) (library).Get<decltype(::name)>(#name)

@@ -26,29 +26,6 @@ enum class TempFolderResult {
 
 enum class RemoveResult { Removed, NotFound, Failed };
 
-// Who may do what with a protected folder.
-enum class Trustee { Administrators, LocalSystem, CurrentUser };
-enum class AccessRights { FullControl, ReadAndExecute };
-struct AccessGrant {
-    Trustee trustee;
-    AccessRights rights;
-};
-// The owner of a protected folder and the only access its DACL grants; the DACL is protected (nothing is
-// inherited from above) and is inherited by everything in the folder.
-struct FolderAccess {
-    Trustee owner;
-    std::vector<AccessGrant> grants;
-};
-
-// What became of a request to protect the staging folder.
-enum class FolderProtection {
-    Protected,     // held open (it cannot be renamed or replaced) and, on file systems with ACLs, given the
-                   // access asked for, down to what was already in it
-    NotAFolder,    // missing, or a file: nothing to protect; writing into it fails on its own
-    ReparsePoint,  // a junction or symbolic link: refused, nothing was changed
-    CannotProtect, // it could not be held or its access could not be set
-};
-
 // A file opened in binary mode; line-end translation is the caller's business.
 class InputStream {
 public:
@@ -60,8 +37,18 @@ public:
 class OutputStream {
 public:
     virtual ~OutputStream() = default;
-    // Write errors are not reported: the callers never act on them.
-    virtual void Write(const void* data, size_t size) = 0;
+    // False when not every byte could be written (or handed to the system).
+    virtual bool Write(const void* data, size_t size) = 0;
+    // Hands what is still buffered to the system; false when it did not take every byte. The stream is
+    // finished either way.
+    virtual bool Close() = 0;
+};
+
+// Why the installation guard was not taken.
+enum class GuardResult {
+    Taken,
+    Busy,         // another installation holds it: it ends, and a retry then succeeds
+    OtherAccount, // a program of another account made the name its own: no retry helps
 };
 
 enum class WaitOutcome { Ended, StillRunning, Failed };
@@ -109,6 +96,23 @@ public:
     virtual ~HeldResource() = default;
 };
 
+// What became of the request for a staging folder of the run's own.
+enum class StagingFolderStatus {
+    Ready,        // created anew with its protected security and held open for the run
+    CannotCreate, // the temporary folder is missing, or the folder could not be created
+    IsLink,       // a junction or symbolic link lies at the name: nothing was moved, followed or changed
+    IsFile,       // a file lies at the name: nothing was moved or changed
+    InUse,        // the folder at the name could not be moved aside (a program holds it open)
+    Changed,      // the name was taken again between the move and the create, or what was created is not the
+                  // plain folder asked for
+};
+struct StagingFolder {
+    StagingFolderStatus status = StagingFolderStatus::CannotCreate;
+    std::unique_ptr<HeldResource> held; // set when Ready; the folder stays held while it lives
+    std::string setAside;               // what lay at the name before, under its new name; or empty
+    bool setAsideRemoved = false;       // that was an earlier run's own folder and is deleted
+};
+
 // One loaded INF file; closed when the object goes.
 class InfFile {
 public:
@@ -146,13 +150,12 @@ public:
     virtual RemoveResult RemoveFile(const char* path) = 0;
     // Copies to a new file; false on any failure, an existing destination included.
     virtual bool CopyToNewFile(const char* from, const char* to) = 0;
-    // Refuses a reparse point; holds the folder and gives it, and what it already holds, `access` (see
-    // FolderProtection). `held` keeps it held while it is set.
-    virtual FolderProtection ProtectStagingFolder(const char* path, const FolderAccess& access,
-                                                  std::unique_ptr<HeldResource>& held) = 0;
-    // The machine-wide guard that lets only one installation run at a time; nullptr when another program
-    // holds it.
-    virtual std::unique_ptr<HeldResource> TakeInstallationGuard() = 0;
+    // The staging folder of this run, made anew: whatever folder lies at `path` is moved aside (never opened,
+    // changed or followed), and the new one is created with its protected security in one step and held
+    // open without delete sharing. See StagingFolderStatus.
+    virtual StagingFolder MakeStagingFolder(const char* path) = 0;
+    // The machine-wide guard that lets only one installation run at a time. `held` is set when taken.
+    virtual GuardResult TakeInstallationGuard(std::unique_ptr<HeldResource>& held) = 0;
     virtual WindowsVersion QueryVersion() = 0;
 
     // nullptr when the file cannot be opened.

@@ -6,11 +6,25 @@
 
 namespace {
 
+using TempPathQuery = DWORD(WINAPI*)(DWORD, LPWSTR);
+
+// GetTempPath2W (Windows 11, and Server 2022 and Windows 10 with updates) gives SYSTEM C:\Windows\SystemTemp,
+// which no ordinary user can write to, where GetTempPathW gives C:\Windows\Temp; for every other account both
+// give the same folder. Looked up: older systems have only GetTempPathW.
+TempPathQuery TempPathCall() {
+    const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+    const auto query = kernel == nullptr ? nullptr
+                                         : reinterpret_cast<TempPathQuery>(reinterpret_cast<void*>(
+                                               ::GetProcAddress(kernel, "GetTempPath2W")));
+    return query != nullptr ? query : &::GetTempPathW;
+}
+
 // The wide temporary folder, grown until the whole path fits; empty when the query fails.
 std::wstring WideTempFolder() {
+    const TempPathQuery query = TempPathCall();
     std::wstring folder(MAX_PATH + 1, L'\0');
     for (int attempt = 0; attempt < 4; ++attempt) {
-        const DWORD length = ::GetTempPathW(static_cast<DWORD>(folder.size()), &folder[0]);
+        const DWORD length = query(static_cast<DWORD>(folder.size()), &folder[0]);
         if (length == 0)
             return std::wstring();
         if (length < folder.size()) {

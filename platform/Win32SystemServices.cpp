@@ -2,7 +2,7 @@
 
 #include "platform/HiddenProcess.h"
 #include "platform/InstallationGuard.h"
-#include "platform/StagingFolderProtection.h"
+#include "platform/StagingFolder.h"
 #include "platform/TempFolder.h"
 #include "platform/UniqueHandle.h"
 #include "prep/FixedText.h"
@@ -45,14 +45,15 @@ private:
     FILE* m_file;
 };
 
-// A new file written through a buffer of its own; write errors are not reported (see OutputStream).
+// A new file written through a buffer of its own. Every write is checked, down to the bytes the system took:
+// a staged file cut short must never be run.
 class FileOutput : public OutputStream {
 public:
     explicit FileOutput(HANDLE file) : m_file(file) {}
-    ~FileOutput() override { Flush(); }
-    void Write(const void* data, size_t size) override {
+    ~FileOutput() override { Close(); }
+    bool Write(const void* data, size_t size) override {
         const char* bytes = static_cast<const char*>(data);
-        while (size > 0) {
+        while (size > 0 && m_good) {
             const size_t room = sizeof m_buffer - m_used;
             const size_t part = size < room ? size : room;
             std::memcpy(m_buffer + m_used, bytes, part);
@@ -62,19 +63,30 @@ public:
             if (m_used == sizeof m_buffer)
                 Flush();
         }
+        return m_good;
+    }
+    bool Close() override {
+        Flush();
+        m_closed = true;
+        return m_good;
     }
 
 private:
     void Flush() {
+        if (m_closed)
+            return;
         DWORD written = 0;
-        if (m_used > 0)
-            ::WriteFile(m_file.get(), m_buffer, static_cast<DWORD>(m_used), &written, nullptr);
+        if (m_used > 0 && m_good)
+            m_good = ::WriteFile(m_file.get(), m_buffer, static_cast<DWORD>(m_used), &written, nullptr) &&
+                     written == m_used;
         m_used = 0;
     }
 
     UniqueHandle m_file;
     char m_buffer[64 * 1024];
     size_t m_used = 0;
+    bool m_good = true;
+    bool m_closed = false;
 };
 
 // An open INF; the services, which hold the setup library, outlive every file they open.
@@ -174,13 +186,12 @@ bool Win32SystemServices::CopyToNewFile(const char* from, const char* to) {
     return ::CopyFileA(from, to, TRUE) != FALSE;
 }
 
-FolderProtection Win32SystemServices::ProtectStagingFolder(const char* path, const FolderAccess& access,
-                                                           std::unique_ptr<HeldResource>& held) {
-    return ProtectFolder(path, access, held);
+StagingFolder Win32SystemServices::MakeStagingFolder(const char* path) {
+    return MakeOwnStagingFolder(path);
 }
 
-std::unique_ptr<HeldResource> Win32SystemServices::TakeInstallationGuard() {
-    return TakeMachineWideGuard();
+GuardResult Win32SystemServices::TakeInstallationGuard(std::unique_ptr<HeldResource>& held) {
+    return TakeMachineWideGuard(held);
 }
 
 WindowsVersion Win32SystemServices::QueryVersion() {

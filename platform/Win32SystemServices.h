@@ -20,9 +20,8 @@ public:
     bool Exists(const char* path) override;
     RemoveResult RemoveFile(const char* path) override;
     bool CopyToNewFile(const char* from, const char* to) override;
-    FolderProtection ProtectStagingFolder(const char* path, const FolderAccess& access,
-                                          std::unique_ptr<HeldResource>& held) override;
-    std::unique_ptr<HeldResource> TakeInstallationGuard() override;
+    StagingFolder MakeStagingFolder(const char* path) override;
+    GuardResult TakeInstallationGuard(std::unique_ptr<HeldResource>& held) override;
     WindowsVersion QueryVersion() override;
     std::unique_ptr<InputStream> OpenForReading(const char* path) override;
     std::unique_ptr<OutputStream> CreateNewFile(const char* path) override;

@@ -1,7 +1,7 @@
 #include "prep/BinariesStaging.h"
 
 #include "prep/FixedText.h"
-#include "prep/StagingAccess.h"
+#include "prep/TemplateExpansion.h"
 
 namespace {
 
@@ -48,26 +48,19 @@ const DriverModule kDriverModules[] = {
 };
 
 // A path that would not fit its buffer is skipped rather than cut short: a truncated name could create or
-// overwrite the wrong file.
-BinariesStaging StageArchitecture(SystemServices& system, const char* tempFolder, const char* osFolder,
-                                  const char* architecture, const char* mm) {
+// overwrite the wrong file. The staging folder is the run's own, so a subfolder already there is one this run
+// made.
+std::string StageArchitecture(SystemServices& system, const char* tempFolder, const char* osFolder,
+                              const char* architecture, const char* mm) {
     // The temporary folder already ends in a backslash; Windows reads the doubled one as a single separator.
     char destination[kStagingPathBufferSize];
-    std::unique_ptr<HeldResource> heldFolder;
     if (JoinText(destination, {tempFolder, "\\", "Brovalin", "\\", architecture})) {
-        system.CreateFolder(destination);
-        switch (system.ProtectStagingFolder(destination, StagingFolderAccess(), heldFolder)) {
-        case FolderProtection::Protected:
-        case FolderProtection::NotAFolder: // its copies fail and are passed over
-            break;
-        case FolderProtection::ReparsePoint:
-            return BinariesStaging::FolderRefused;
-        case FolderProtection::CannotProtect:
-            return BinariesStaging::FolderNotProtected;
-        }
+        const CreateFolderResult created = system.CreateFolder(destination);
+        if (created != CreateFolderResult::Created && created != CreateFolderResult::AlreadyExists)
+            return std::string("Unable to create folder ") + destination;
     }
     if (osFolder == nullptr)
-        return BinariesStaging::Done;
+        return std::string();
     for (const DriverModule& module : kDriverModules) {
         char source[kStagingPathBufferSize];
         if (!JoinText(source, {"Brovalin", "\\", osFolder, "\\", architecture, module.packageName}))
@@ -77,26 +70,28 @@ BinariesStaging StageArchitecture(SystemServices& system, const char* tempFolder
             continue;
         // Written anew, never over the old file: the spooler loads these modules as SYSTEM.
         if (system.RemoveFile(destination) == RemoveResult::Failed)
-            return BinariesStaging::FileNotReplaced;
-        system.CopyToNewFile(source, destination);
+            return kCannotCreateFileMessage;
+        // A module the package does not have for this Windows is not needed by its batch.
+        if (!system.CopyToNewFile(source, destination) && system.Exists(source))
+            return std::string("Unable to copy file ") + source + " to " + destination;
     }
-    return BinariesStaging::Done;
+    return std::string();
 }
 
 } // namespace
 
-BinariesStaging StagePlatformBinaries(SystemServices& system, const HeadSizeSelection& dlg) {
+BinariesStagingResult StagePlatformBinaries(SystemServices& system, const HeadSizeSelection& dlg) {
     const StagingPlan plan = PlanFor(system.QueryVersion());
     char tempFolder[kStagingPathBufferSize];
     // Every destination is longer than the temporary folder, so none would fit either.
     if (system.GetTempFolder(tempFolder, sizeof tempFolder) != TempFolderResult::Found)
-        return BinariesStaging::Done;
+        return {};
     const char* mm = g_szHeadSizeMm[dlg.m_nHeadSize];
     for (int index = plan.firstArchitecture; index <= plan.lastArchitecture; ++index) {
-        const BinariesStaging staged =
-            StageArchitecture(system, tempFolder, plan.osFolder, kArchitectureFolders[index], mm);
-        if (staged != BinariesStaging::Done)
+        BinariesStagingResult staged{
+            StageArchitecture(system, tempFolder, plan.osFolder, kArchitectureFolders[index], mm)};
+        if (!staged.problem.empty())
             return staged;
     }
-    return BinariesStaging::Done;
+    return {};
 }

@@ -1,16 +1,19 @@
 // Copies the driver modules built for the running Windows version into the staging folder, under names that
-// carry the selected width. A module missing from the package, or a copy that fails, is passed over.
+// carry the selected width. A module missing from the package is passed over; one that is there but cannot
+// be copied stops the run, since the batch would install an incomplete driver.
 #pragma once
 
 #include "platform/SystemServices.h"
 #include "prep/HeadSizeCatalogue.h"
 
-enum class BinariesStaging {
-    Done,
-    FolderRefused, // an architecture subfolder is a junction or symbolic link; nothing was copied into it
-    FolderNotProtected, // an architecture subfolder could not be protected
-    FileNotReplaced,    // an earlier staged module could not be removed, so it could not be written anew
+#include <string>
+
+// Empty `problem` when every module the package has for this Windows was staged; otherwise the message that
+// says which path stopped the staging.
+struct BinariesStagingResult {
+    std::string problem;
 };
 
-// Stops at the first architecture subfolder or staged module it must not write into.
-BinariesStaging StagePlatformBinaries(SystemServices& system, const HeadSizeSelection& dlg);
+// Stops at the first architecture subfolder that cannot be made, or module present in the package that cannot
+// be staged whole.
+BinariesStagingResult StagePlatformBinaries(SystemServices& system, const HeadSizeSelection& dlg);

@@ -3,7 +3,9 @@
 
 extern const char kUnsafePortNameMessage[];
 
-// The port text goes into install.bat, which is then run: a character that the command processor interprets
-// (& | < > ^ % ") or any control character could make the batch run other commands. Such texts are refused;
-// real port names (USB001, LPT1:, IP_10.0.0.5, \\SERVER\PRINTER, names with blanks) pass.
+// The port text goes into install.bat, which is then run elevated: only letters (the code page's own among
+// them), digits, blanks and : . _ - \ / are accepted, which is what real port names (USB001, LPT1:,
+// IP_10.0.0.5, \\SERVER\PRINTER, names with blanks) are made of. Everything else is refused, so that no
+// character the command processor interprets, now or in a template's context (a parenthesised block, delayed
+// expansion), reaches the batch.
 bool IsSafePortName(const char* text);

@@ -1,6 +1,7 @@
 #include "prep/TemplateExpansion.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,11 +33,12 @@ public:
     }
 
     // A CR at the end of the input has no LF to pair with: it stays. A token still open here never got its
-    // closing '#': it is dropped.
-    void Finish() {
+    // closing '#': it is dropped. False when the destination did not take every byte.
+    bool Finish() {
         if (m_afterCarriageReturn)
             TakeText('\r');
         Flush();
+        return m_written;
     }
 
 private:
@@ -87,8 +89,8 @@ private:
     }
 
     void Flush() {
-        if (m_used > 0)
-            m_destination.Write(m_buffer.data(), m_used);
+        if (m_used > 0 && !m_destination.Write(m_buffer.data(), m_used))
+            m_written = false;
         m_used = 0;
     }
 
@@ -96,6 +98,7 @@ private:
     const HeadSizeSelection& m_dlg;
     std::vector<char> m_buffer;
     size_t m_used = 0;
+    bool m_written = true;
     State m_state = State::OutsideToken;
     bool m_afterCarriageReturn = false;
     char m_token[kMaxTokenLength + 1] = {};
@@ -104,8 +107,10 @@ private:
 
 } // namespace
 
+const char kCannotCreateFileMessage[] = "Unable to create file";
+
 // A read error ends the input like the end of the file.
-void ExpandTemplate(InputStream& source, OutputStream& destination, const HeadSizeSelection& dlg) {
+bool ExpandTemplate(InputStream& source, OutputStream& destination, const HeadSizeSelection& dlg) {
     Expansion expansion(destination, dlg);
     std::vector<char> piece(kPieceSize);
     bool inputEnded = false;
@@ -115,7 +120,7 @@ void ExpandTemplate(InputStream& source, OutputStream& destination, const HeadSi
         for (size_t i = 0; i < count && !inputEnded; ++i)
             inputEnded = !expansion.TakeByte(piece[i]);
     }
-    expansion.Finish();
+    return expansion.Finish();
 }
 
 void ExpandTemplateFile(SystemServices& system, InstallerUi& ui, const char* destinationPath,
@@ -132,10 +137,14 @@ void ExpandTemplateFile(SystemServices& system, InstallerUi& ui, const char* des
     if (system.RemoveFile(destinationPath) != RemoveResult::Failed)
         destination = system.CreateNewFile(destinationPath);
     if (!destination) {
-        ui.ShowMessage("Unable to create file", MessageButtons::Ok);
+        ui.ShowMessage(kCannotCreateFileMessage, MessageButtons::Ok);
         ui.EndProcess(1);
     }
-    ExpandTemplate(*source, *destination, dlg);
+    // A file cut short (a full disk) must never be run or installed.
+    if (!ExpandTemplate(*source, *destination, dlg) || !destination->Close()) {
+        ui.ShowMessage((std::string("Unable to write file ") + destinationPath).c_str(), MessageButtons::Ok);
+        ui.EndProcess(1);
+    }
     destination.reset();
     source.reset();
 }

@@ -7,7 +7,10 @@
 #include "prep/HeadSizeCatalogue.h"
 
 // The expansion itself, on already-open binary streams.
-void ExpandTemplate(InputStream& source, OutputStream& destination, const HeadSizeSelection& dlg);
+extern const char kCannotCreateFileMessage[];
+
+// False when the destination did not take every byte.
+bool ExpandTemplate(InputStream& source, OutputStream& destination, const HeadSizeSelection& dlg);
 
 // Opens both files, expands, closes. A file that cannot be opened is reported ("Unable to open file" or
 // "Unable to create file") and ends the process with exit code 1.

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev clang-format googletest libgtest-dev
     g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-    wine wine64 xvfb x11-apps imagemagick
+    wine wine64 xvfb x11-apps imagemagick librsvg2-bin icoutils
     osslsigncode openssl python3
 )
 

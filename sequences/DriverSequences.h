@@ -43,9 +43,15 @@ private:
     void Install();
     void Uninstall();
     void UninstallAll();
+    // Makes the run's staging folder at its first use (ending the program when it cannot be made); every
+    // later pass of the same action uses the same folder.
+    void UseStagingFolder(const char* folder);
 
     SystemServices& m_system;
     InstallerUi& m_ui;
     std::unique_ptr<HeldResource> m_installationGuard;
     int m_guardedActions = 0;
+    // Held from its first use until the outermost action ends: the reinstall path's uninstall and install,
+    // and all passes of Uninstall All, stage into the one folder.
+    std::unique_ptr<HeldResource> m_stagingFolder;
 };

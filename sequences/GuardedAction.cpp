@@ -1,16 +1,26 @@
-// One installation at a time on the machine: a second program's action is refused until the first has ended.
+// What one action holds for its whole run: the machine-wide guard (a second program's action is refused
+// until the first has ended) and the staging folder.
 #include "sequences/DriverSequences.h"
+
+#include "sequences/SequenceSteps.h"
 
 namespace {
 const char kInstallationInProgressMessage[] =
     "Another installation is in progress. Please wait until it has finished.";
-}
+const char kGuardSquattedMessage[] =
+    "Installation is blocked by a program of another user account. Restart the computer and try again.";
+} // namespace
 
 DriverSequences::GuardedAction::GuardedAction(DriverSequences& sequences) : m_sequences(sequences) {
     if (m_sequences.m_guardedActions == 0) {
-        m_sequences.m_installationGuard = m_sequences.m_system.TakeInstallationGuard();
-        if (!m_sequences.m_installationGuard) {
+        switch (m_sequences.m_system.TakeInstallationGuard(m_sequences.m_installationGuard)) {
+        case GuardResult::Taken:
+            break;
+        case GuardResult::Busy:
             m_sequences.m_ui.ShowMessage(kInstallationInProgressMessage, MessageButtons::Ok);
+            return;
+        case GuardResult::OtherAccount:
+            m_sequences.m_ui.ShowMessage(kGuardSquattedMessage, MessageButtons::Ok);
             return;
         }
     }
@@ -19,8 +29,10 @@ DriverSequences::GuardedAction::GuardedAction(DriverSequences& sequences) : m_se
 }
 
 DriverSequences::GuardedAction::~GuardedAction() {
-    if (m_held && --m_sequences.m_guardedActions == 0)
+    if (m_held && --m_sequences.m_guardedActions == 0) {
+        m_sequences.m_stagingFolder.reset();
         m_sequences.m_installationGuard.reset();
+    }
 }
 
 void DriverSequences::OnInstall() {
@@ -39,4 +51,12 @@ void DriverSequences::OnUninstallAll() {
     const GuardedAction action(*this);
     if (action.Held())
         UninstallAll();
+}
+
+void DriverSequences::UseStagingFolder(const char* folder) {
+    if (m_stagingFolder)
+        return;
+    StagingFolder made = m_system.MakeStagingFolder(folder);
+    EndUnlessStagingFolderReady(m_ui, made.status, folder);
+    m_stagingFolder = std::move(made.held);
 }

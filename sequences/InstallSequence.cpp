@@ -68,27 +68,16 @@ void DriverSequences::Install() {
     // The batch is started under a path of its own, with a separator of its own after the folder.
     char launchPath[kLaunchPathBufferSize];
     EndUnlessNamesFit(m_ui, names, BuildLaunchPath(launchPath, names.TempFolder()));
-    const std::unique_ptr<HeldResource> stagingFolder =
-        PrepareStagingFolder(m_system, m_ui, names[StagedName::Folder]);
+    UseStagingFolder(names[StagedName::Folder]);
 
     ExpandTemplateFile(m_system, m_ui, names[StagedName::InstallBatch], *this, kPackageInstallBatch);
     ExpandTemplateFile(m_system, m_ui, names[StagedName::DescriptionFile], *this,
                        kPackageDescriptionTemplate);
     ExpandTemplateFile(m_system, m_ui, names[StagedName::SettingsFile], *this, kPackageSettingsTemplate);
     ExpandTemplateFile(m_system, m_ui, names[StagedName::SetupFile], *this, kPackageSetupTemplate);
-    switch (StagePlatformBinaries(m_system, *this)) {
-    case BinariesStaging::Done:
-        break;
-    case BinariesStaging::FolderRefused:
-        EndUnlessProtectable(m_ui, FolderProtection::ReparsePoint);
-        break;
-    case BinariesStaging::FolderNotProtected:
-        EndUnlessProtectable(m_ui, FolderProtection::CannotProtect);
-        break;
-    case BinariesStaging::FileNotReplaced:
-        m_ui.ShowMessage(kCannotCreateFileMessage, MessageButtons::Ok);
-        m_ui.EndProcess(1);
-    }
+    const BinariesStagingResult binaries = StagePlatformBinaries(m_system, *this);
+    if (!binaries.problem.empty())
+        EndWithMessage(m_ui, binaries.problem);
     m_ui.SetInstallProgress(20);
 
     // Past this point the main window is hidden and the progress window has no button, so a failure can only

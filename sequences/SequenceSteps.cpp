@@ -1,10 +1,7 @@
 #include "sequences/SequenceSteps.h"
 
-#include "prep/StagingAccess.h"
-
 const char kCannotCreateTempFolderMessage[] =
     "Cannot create temporary folder in the TEMP path for installation";
-const char kCannotCreateFileMessage[] = "Unable to create file";
 
 namespace {
 
@@ -13,9 +10,6 @@ const char kTempPathNotUsableMessage[] =
     "try again.";
 const char kStagingFolderIsLinkMessage[] =
     "The folder Brovalin in the TEMP path is a link to another place. Delete it and try again.";
-const char kCannotProtectStagingFolderMessage[] = "Unable to protect the folder Brovalin in the TEMP path "
-                                                  "from changes by other programs. Delete it and try "
-                                                  "again.";
 
 } // namespace
 
@@ -41,28 +35,38 @@ void EndUnlessNamesFit(InstallerUi& ui, const StagingNames& names, bool moreFit)
     ui.EndProcess(1);
 }
 
-std::unique_ptr<HeldResource> PrepareStagingFolder(SystemServices& system, InstallerUi& ui,
-                                                   const char* folder) {
-    const CreateFolderResult created = system.CreateFolder(folder);
-    if (created != CreateFolderResult::Created && created != CreateFolderResult::AlreadyExists)
-        ui.ShowMessage(kCannotCreateTempFolderMessage, MessageButtons::Ok);
-    std::unique_ptr<HeldResource> held;
-    EndUnlessProtectable(ui, system.ProtectStagingFolder(folder, StagingFolderAccess(), held));
-    return held;
-}
+namespace {
 
-void EndUnlessProtectable(InstallerUi& ui, FolderProtection protection) {
-    switch (protection) {
-    case FolderProtection::Protected:
-    case FolderProtection::NotAFolder:
-        return;
-    case FolderProtection::ReparsePoint:
-        ui.ShowMessage(kStagingFolderIsLinkMessage, MessageButtons::Ok);
-        break;
-    case FolderProtection::CannotProtect:
-        ui.ShowMessage(kCannotProtectStagingFolderMessage, MessageButtons::Ok);
+// Why the staging folder cannot be used, for the user.
+std::string StagingFolderProblem(StagingFolderStatus status, const std::string& path) {
+    switch (status) {
+    case StagingFolderStatus::Ready:
+        return std::string();
+    case StagingFolderStatus::CannotCreate:
+        return kCannotCreateTempFolderMessage;
+    case StagingFolderStatus::IsLink:
+        return kStagingFolderIsLinkMessage;
+    case StagingFolderStatus::IsFile:
+        return path + " is a file, not a folder. Delete it and try again.";
+    case StagingFolderStatus::InUse:
+        return "The folder " + path +
+               " is in use by another program and cannot be moved aside. Close that program and try again.";
+    case StagingFolderStatus::Changed:
         break;
     }
+    return "The folder " + path +
+           " was changed by another program while it was being created. The installation was stopped.";
+}
+
+} // namespace
+
+void EndUnlessStagingFolderReady(InstallerUi& ui, StagingFolderStatus status, const char* folder) {
+    if (status != StagingFolderStatus::Ready)
+        EndWithMessage(ui, StagingFolderProblem(status, folder));
+}
+
+void EndWithMessage(InstallerUi& ui, const std::string& message) {
+    ui.ShowMessage(message.c_str(), MessageButtons::Ok);
     ui.EndProcess(1);
 }
 

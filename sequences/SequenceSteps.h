@@ -7,9 +7,9 @@
 #include "prep/DriverFileNames.h"
 
 #include <initializer_list>
+#include <string>
 
 extern const char kCannotCreateTempFolderMessage[];
-extern const char kCannotCreateFileMessage[];
 
 // The temporary folder of one sequence (or one pass) and the staged names built from it. Everything is built
 // before anything is written, so a folder too long for one of the names stops the run with nothing staged.
@@ -36,15 +36,12 @@ private:
 // ends the program, before anything is written.
 void EndUnlessNamesFit(InstallerUi& ui, const StagingNames& names, bool moreFit = true);
 
-// Creates the staging folder and protects it for the rest of the run (see FolderProtection); the result holds
-// it. A folder that cannot be created is reported and the run goes on: the first file written into it then
-// fails and ends the program with its own message. An existing folder is fine, a link is refused, and a
-// folder that cannot be protected ends the program.
-std::unique_ptr<HeldResource> PrepareStagingFolder(SystemServices& system, InstallerUi& ui,
-                                                   const char* folder);
+// Unless the run's staging folder is ready, tells the user why it cannot be used and ends the program, before
+// anything is written.
+void EndUnlessStagingFolderReady(InstallerUi& ui, StagingFolderStatus status, const char* folder);
 
-// Ends the program with the message that fits a staging folder (or architecture subfolder) that was refused.
-void EndUnlessProtectable(InstallerUi& ui, FolderProtection protection);
+// Tells the user that `path` was refused, or that a file could not be staged whole, and ends the program.
+void EndWithMessage(InstallerUi& ui, const std::string& message);
 
 // Whether a staged file can be opened for reading; the file is released at once.
 bool CanOpenForReading(SystemServices& system, const char* path);

@@ -57,8 +57,7 @@ void DriverSequences::Uninstall() {
 
     const StagingNames names(m_system, m_nHeadSize, {StagedName::Folder, StagedName::UninstallBatch});
     EndUnlessNamesFit(m_ui, names);
-    const std::unique_ptr<HeldResource> stagingFolder =
-        PrepareStagingFolder(m_system, m_ui, names[StagedName::Folder]);
+    UseStagingFolder(names[StagedName::Folder]);
     m_ui.SetInstallProgress(20);
 
     StageUninstallBatch(m_system, m_ui, *this, names[StagedName::UninstallBatch]);
@@ -91,8 +90,7 @@ void DriverSequences::RunUninstallForSize(int headSize) {
 
     const StagingNames names(m_system, m_nHeadSize, {StagedName::Folder, StagedName::UninstallBatch});
     EndUnlessNamesFit(m_ui, names);
-    const std::unique_ptr<HeldResource> stagingFolder =
-        PrepareStagingFolder(m_system, m_ui, names[StagedName::Folder]);
+    UseStagingFolder(names[StagedName::Folder]);
     m_ui.SetInstallProgress(m_ui.GetInstallProgress() + 5);
 
     StageUninstallBatch(m_system, m_ui, *this, names[StagedName::UninstallBatch]);

@@ -1,5 +1,7 @@
 #include "toolkit/LibrarySearch.h"
 
+#include "platform/SystemLibrary.h"
+
 #include <windows.h>
 
 namespace {
@@ -27,4 +29,7 @@ void RestrictLibrarySearchToSystemFolder() {
     using SetDllDirectoryCall = BOOL WINAPI(LPCSTR);
     if (auto* setDirectory = KernelFunction<SetDllDirectoryCall>(kernel, "SetDllDirectoryA"))
         setDirectory("");
+    // The program's own folder is still searched first: what the system loads by name for us is loaded now,
+    // by full path.
+    PreloadLibrariesTheSystemLoadsByName();
 }

@@ -13,14 +13,23 @@ public:
     CountingOutput(std::unique_ptr<OutputStream> stream, InstallLog& log, std::string source,
                    std::string path)
         : m_stream(std::move(stream)), m_log(log), m_source(std::move(source)), m_path(std::move(path)) {}
-    ~CountingOutput() override {
-        m_stream.reset(); // closed first: the line says the file is complete
-        m_log.Line("expanded " + m_source + " into " + m_path + ": " + std::to_string(m_bytes) +
-                   " bytes written");
+    ~CountingOutput() override { Close(); }
+    bool Write(const void* data, size_t size) override {
+        const bool written = m_stream->Write(data, size);
+        if (written)
+            m_bytes += size;
+        m_good = m_good && written;
+        return written;
     }
-    void Write(const void* data, size_t size) override {
-        m_stream->Write(data, size);
-        m_bytes += size;
+    // Closed first: the line says whether the file is complete.
+    bool Close() override {
+        if (m_closed)
+            return m_good;
+        m_closed = true;
+        m_good = m_stream->Close() && m_good;
+        m_log.Line("expanded " + m_source + " into " + m_path + ": " + std::to_string(m_bytes) +
+                   (m_good ? " bytes written" : " bytes written, then writing failed"));
+        return m_good;
     }
 
 private:
@@ -29,6 +38,8 @@ private:
     std::string m_source;
     std::string m_path;
     unsigned long long m_bytes = 0;
+    bool m_good = true;
+    bool m_closed = false;
 };
 
 std::string Seconds(unsigned long long milliseconds) {
@@ -150,18 +161,22 @@ private:
     Removal& m_removal;
 };
 
-const char* Describe(FolderProtection protection) {
-    switch (protection) {
-    case FolderProtection::Protected:
-        return "protected";
-    case FolderProtection::NotAFolder:
-        return "not a folder";
-    case FolderProtection::ReparsePoint:
-        return "refused: a junction or symbolic link";
-    case FolderProtection::CannotProtect:
+const char* Describe(StagingFolderStatus status) {
+    switch (status) {
+    case StagingFolderStatus::Ready:
+        return "created and held";
+    case StagingFolderStatus::CannotCreate:
+        return "cannot be created";
+    case StagingFolderStatus::IsLink:
+        return "refused: a junction or symbolic link lies there";
+    case StagingFolderStatus::IsFile:
+        return "refused: a file lies there";
+    case StagingFolderStatus::InUse:
+        return "refused: the folder there is in use and cannot be moved aside";
+    case StagingFolderStatus::Changed:
         break;
     }
-    return "refused: it could not be protected";
+    return "refused: changed by another program while it was being created";
 }
 
 } // namespace
@@ -194,11 +209,14 @@ bool LoggingSystemServices::CopyToNewFile(const char* from, const char* to) {
     return copied;
 }
 
-FolderProtection LoggingSystemServices::ProtectStagingFolder(const char* path, const FolderAccess& access,
-                                                             std::unique_ptr<HeldResource>& held) {
-    const FolderProtection protection = m_system.ProtectStagingFolder(path, access, held);
-    m_log.Line(std::string("staging folder ") + path + ": " + Describe(protection));
-    return protection;
+StagingFolder LoggingSystemServices::MakeStagingFolder(const char* path) {
+    StagingFolder made = m_system.MakeStagingFolder(path);
+    if (!made.setAside.empty())
+        m_log.Line(std::string("folder ") + path + " set aside as " + made.setAside +
+                   (made.setAsideRemoved ? ": an earlier run's folder, deleted"
+                                         : ": not made by this program, left where it is"));
+    m_log.Line(std::string("staging folder ") + path + ": " + Describe(made.status));
+    return made;
 }
 
 std::unique_ptr<InputStream> LoggingSystemServices::OpenForReading(const char* path) {

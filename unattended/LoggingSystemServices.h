@@ -38,10 +38,9 @@ public:
     bool Exists(const char* path) override { return m_system.Exists(path); }
     RemoveResult RemoveFile(const char* path) override;
     bool CopyToNewFile(const char* from, const char* to) override;
-    FolderProtection ProtectStagingFolder(const char* path, const FolderAccess& access,
-                                          std::unique_ptr<HeldResource>& held) override;
-    std::unique_ptr<HeldResource> TakeInstallationGuard() override {
-        return m_system.TakeInstallationGuard();
+    StagingFolder MakeStagingFolder(const char* path) override;
+    GuardResult TakeInstallationGuard(std::unique_ptr<HeldResource>& held) override {
+        return m_system.TakeInstallationGuard(held);
     }
     WindowsVersion QueryVersion() override { return m_system.QueryVersion(); }
     std::unique_ptr<InputStream> OpenForReading(const char* path) override;

@@ -58,10 +58,19 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
         return Finish(log, kExitNotAdministrator);
     }
     // Taken here, before the sequences take it again, so that a busy machine gets its own exit code.
-    const std::unique_ptr<HeldResource> guard = system.TakeInstallationGuard();
-    if (!guard) {
+    std::unique_ptr<HeldResource> guard;
+    switch (system.TakeInstallationGuard(guard)) {
+    case GuardResult::Taken:
+        break;
+    case GuardResult::Busy:
         log.Line("message: Another installation is in progress. Please wait until it has finished.");
         return Finish(log, kExitInstallInProgress);
+    case GuardResult::OtherAccount:
+        // Retrying never helps: the name stays taken until that program ends or the machine restarts.
+        log.Line(
+            "message: Installation is blocked by a program of another user account. Restart the computer "
+            "and try again.");
+        return Finish(log, kExitActionFailed);
     }
 
     // Removing what is not there leaves the machine as asked: a deployment tool's uninstall may run twice.

@@ -6,6 +6,7 @@
 // InstallerUi. Prints one line per round:
 //   completion <round> <latency milliseconds> <batch run milliseconds>
 #include "platform/InstallerUi.h"
+#include "platform/UniqueHandle.h"
 #include "platform/Win32SystemServices.h"
 #include "sequences/DriverSequences.h"
 
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -86,7 +88,6 @@ public:
 class ObservedSystem : public SystemServices {
 public:
     ObservedSystem() : m_real(m_fatalError) {}
-    ~ObservedSystem() override { CloseBatch(); }
 
     TempFolderResult GetTempFolder(char* buffer, size_t size) override {
         return m_real.GetTempFolder(buffer, size);
@@ -96,11 +97,10 @@ public:
     bool Exists(const char* path) override { return m_real.Exists(path); }
     RemoveResult RemoveFile(const char* path) override { return m_real.RemoveFile(path); }
     bool CopyToNewFile(const char* from, const char* to) override { return m_real.CopyToNewFile(from, to); }
-    FolderProtection ProtectStagingFolder(const char* path, const FolderAccess& access,
-                                          std::unique_ptr<HeldResource>& held) override {
-        return m_real.ProtectStagingFolder(path, access, held);
+    StagingFolder MakeStagingFolder(const char* path) override { return m_real.MakeStagingFolder(path); }
+    GuardResult TakeInstallationGuard(std::unique_ptr<HeldResource>& held) override {
+        return m_real.TakeInstallationGuard(held);
     }
-    std::unique_ptr<HeldResource> TakeInstallationGuard() override { return m_real.TakeInstallationGuard(); }
     WindowsVersion QueryVersion() override { return m_real.QueryVersion(); }
     std::unique_ptr<InputStream> OpenForReading(const char* path) override {
         return m_real.OpenForReading(path);
@@ -124,46 +124,42 @@ public:
 
     // The batch process's start and exit times; false when it was not found or has not ended.
     bool BatchTimes(long long& startedAt, long long& endedAt) const {
-        if (m_batch == nullptr)
+        if (!m_batch)
             return false;
         FILETIME creation, exit, kernel, user;
-        if (!::GetProcessTimes(m_batch, &creation, &exit, &kernel, &user) || ToTicks(exit) == 0)
+        if (!::GetProcessTimes(m_batch->get(), &creation, &exit, &kernel, &user) || ToTicks(exit) == 0)
             return false;
         startedAt = ToTicks(creation);
         endedAt = ToTicks(exit);
         return true;
     }
 
-    void CloseBatch() {
-        if (m_batch != nullptr)
-            ::CloseHandle(m_batch);
-        m_batch = nullptr;
-    }
-
 private:
     // The batch is the command interpreter our process just started.
     void OpenNewestChild() {
-        CloseBatch();
-        const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        if (snapshot == INVALID_HANDLE_VALUE)
+        m_batch.reset();
+        const UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+        if (!snapshot.valid())
             return;
         PROCESSENTRY32 entry;
         entry.dwSize = sizeof(entry);
-        for (BOOL more = ::Process32First(snapshot, &entry); more; more = ::Process32Next(snapshot, &entry)) {
+        for (BOOL more = ::Process32First(snapshot.get(), &entry); more;
+             more = ::Process32Next(snapshot.get(), &entry)) {
             if (entry.th32ParentProcessID == ::GetCurrentProcessId() &&
                 lstrcmpiA(entry.szExeFile, "cmd.exe") == 0) {
-                m_batch = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                                        entry.th32ProcessID);
-                if (m_batch != nullptr)
+                const HANDLE batch = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                                                   entry.th32ProcessID);
+                if (batch != nullptr) {
+                    m_batch.emplace(batch);
                     break;
+                }
             }
         }
-        ::CloseHandle(snapshot);
     }
 
     FatalErrorToStderr m_fatalError;
     Win32SystemServices m_real;
-    HANDLE m_batch = nullptr;
+    std::optional<UniqueHandle> m_batch; // once found; emplaced, since a handle owner is never moved
 };
 
 bool WriteText(const std::string& path, const std::string& text) {

@@ -30,7 +30,8 @@ class FileOutput : public OutputStream {
 public:
     explicit FileOutput(FILE* file) : m_file(file) {}
     ~FileOutput() override { std::fclose(m_file); }
-    void Write(const void* data, size_t size) override { std::fwrite(data, 1, size, m_file); }
+    bool Write(const void* data, size_t size) override { return std::fwrite(data, 1, size, m_file) == size; }
+    bool Close() override { return std::fflush(m_file) == 0; }
 
 private:
     FILE* m_file;

@@ -8,6 +8,9 @@
 //   roundtrip-p99 <round> <running> <completed>
 //   roundtrip-max <round> <running> <completed>
 // and on standard error how many sends each side made.
+#include "app/resource.h"
+#include "platform/UniqueHandle.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -20,8 +23,6 @@
 namespace {
 
 constexpr char kMainCaption[] = "Brovalin Printer Installer";
-constexpr int kUninstallAllButtonId = 4;
-constexpr int kProgressBarId = 1007;
 constexpr DWORD kWindowTimeoutMilliseconds = 30000;
 // Longer than any answer the program can owe: a program that waits in one-second slices answers within one.
 constexpr UINT kSendTimeoutMilliseconds = 5000;
@@ -30,21 +31,6 @@ constexpr char kBatchSeconds[] = "2";
 // Not a divisor of a second: successive sends land at different points of a one-second slice.
 constexpr DWORD kRunningSpacingMilliseconds = 37;
 constexpr DWORD kCompletedSpacingMilliseconds = 5;
-
-class UniqueHandle {
-public:
-    explicit UniqueHandle(HANDLE handle) : m_handle(handle) {}
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    ~UniqueHandle() {
-        if (m_handle != nullptr)
-            ::CloseHandle(m_handle);
-    }
-    HANDLE get() const { return m_handle; }
-
-private:
-    HANDLE m_handle;
-};
 
 double MillisecondsNow() {
     static const double frequency = [] {
@@ -132,9 +118,9 @@ bool MeasureRound(const std::string& program, int sends, RoundSamples* samples) 
     const UniqueHandle thread(information.hThread);
 
     bool measured = false;
-    const HWND main = WaitForDialog(information.dwProcessId, kUninstallAllButtonId);
-    if (main != nullptr && ::PostMessageA(::GetDlgItem(main, kUninstallAllButtonId), BM_CLICK, 0, 0)) {
-        const HWND progress = WaitForDialog(information.dwProcessId, kProgressBarId);
+    const HWND main = WaitForDialog(information.dwProcessId, IDC_BUTTON_UNINSTALL_ALL);
+    if (main != nullptr && ::PostMessageA(::GetDlgItem(main, IDC_BUTTON_UNINSTALL_ALL), BM_CLICK, 0, 0)) {
+        const HWND progress = WaitForDialog(information.dwProcessId, IDC_PROGRESS_BAR);
         if (progress != nullptr) {
             // A send that began or ended in the completed window is neither side's.
             while (static_cast<int>(samples->running.size()) < sends && !FinishShown(progress)) {

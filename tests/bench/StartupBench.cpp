@@ -4,6 +4,8 @@
 // Prints one line per round and figure:
 //   startup <round> <program milliseconds> <floor milliseconds>
 //   workingset <round> <program peak bytes> <floor peak bytes>
+#include "platform/UniqueHandle.h"
+
 #include <windows.h>
 
 #include <psapi.h>
@@ -17,21 +19,6 @@ namespace {
 constexpr DWORD kWindowTimeoutMilliseconds = 30000;
 // Long enough for the first paint and the idle loop to settle, so the peak includes what showing costs.
 constexpr DWORD kSettleMilliseconds = 500;
-
-class UniqueHandle {
-public:
-    explicit UniqueHandle(HANDLE handle) : m_handle(handle) {}
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    ~UniqueHandle() {
-        if (m_handle != nullptr)
-            ::CloseHandle(m_handle);
-    }
-    HANDLE get() const { return m_handle; }
-
-private:
-    HANDLE m_handle;
-};
 
 double SecondsNow() {
     static const double frequency = [] {

@@ -23,7 +23,6 @@ constexpr int kUninstallButtonId = 3;
 constexpr int kUninstallAllButtonId = 4;
 
 constexpr char kUnableToOpen[] = "Unable to open file";
-constexpr char kUnableToCreate[] = "Unable to create file";
 constexpr char kTempTooLong[] = "The TEMP path is too long for installation";
 constexpr char kCannotCreateTempFolder[] = "Cannot create temporary folder in the TEMP path for installation";
 
@@ -44,12 +43,14 @@ const char* ActionName(Action action) {
     return "?";
 }
 
-// Every file under `folder` except those in the staging folder `Brovalin` directly below it.
+// Every file under `folder` except those in the staging folder `Brovalin` directly below it and in an earlier
+// folder of that name that the run moved aside (`Brovalin.<numbers>.old`).
 std::vector<std::pair<std::string, std::string>> TreeOutsideStaging(const std::string& folder) {
     std::vector<std::pair<std::string, std::string>> files = SnapshotTree(folder);
     files.erase(std::remove_if(files.begin(), files.end(),
                                [](const std::pair<std::string, std::string>& file) {
-                                   return file.first.rfind("Brovalin\\", 0) == 0;
+                                   return file.first.rfind("Brovalin\\", 0) == 0 ||
+                                          file.first.rfind("Brovalin.", 0) == 0;
                                }),
                 files.end());
     return files;
@@ -219,54 +220,15 @@ const StoppedRun kStoppedRuns[] = {
      0,
      {kUnableToOpen},
      {}},
-    {"ReadOnlyInstallBatch",
-     Action::Install,
-     Fault::StagedFileReadOnly,
-     "install.bat",
-     0,
-     {kUnableToCreate},
-     {"install.bat"}},
-    {"ReadOnlyUninstallBatch",
-     Action::UninstallAll,
-     Fault::StagedFileReadOnly,
-     "uninstall.bat",
-     0,
-     {kUnableToCreate},
-     {"uninstall.bat"}},
-    {"LockedInstallBatch",
-     Action::Install,
-     Fault::StagedFileLocked,
-     "install.bat",
-     0,
-     {kUnableToCreate},
-     {"install.bat"}},
-    {"LockedUninstallBatch",
-     Action::UninstallAll,
-     Fault::StagedFileLocked,
-     "uninstall.bat",
-     0,
-     {kUnableToCreate},
-     {"uninstall.bat"}},
-    {"FileNamedBrovalinInstall",
-     Action::Install,
-     Fault::FileInPlaceOfStaging,
-     nullptr,
-     0,
-     {kUnableToCreate},
-     {}},
-    {"FileNamedBrovalinUninstallAll",
-     Action::UninstallAll,
-     Fault::FileInPlaceOfStaging,
-     nullptr,
-     0,
-     {kUnableToCreate},
-     {}},
+    // The message names the file: see FileInPlaceMessage.
+    {"FileNamedBrovalinInstall", Action::Install, Fault::FileInPlaceOfStaging, nullptr, 0, {}, {}},
+    {"FileNamedBrovalinUninstallAll", Action::UninstallAll, Fault::FileInPlaceOfStaging, nullptr, 0, {}, {}},
     {"NoTempFolderUninstallAll",
      Action::UninstallAll,
      Fault::TempFolderMissing,
      nullptr,
      0,
-     {kCannotCreateTempFolder, kUnableToCreate},
+     {kCannotCreateTempFolder},
      {}},
     {"Temp300Install", Action::Install, Fault::TempFolderTooLong, nullptr, 300, {kTempTooLong}, {}},
     {"Temp300UninstallAll", Action::UninstallAll, Fault::TempFolderTooLong, nullptr, 300, {kTempTooLong}, {}},
@@ -355,7 +317,10 @@ TEST_P(StoppedRunTest, ShowsItsMessageEndsWithExitCodeOneAndWritesNothingElse) {
         return;
     ASSERT_NO_FATAL_FAILURE(RememberTheFolders());
     ASSERT_NO_FATAL_FAILURE(Begin(run.action));
-    ASSERT_NO_FATAL_FAILURE(ExpectMessagesAndExitCode(run.messages, 1));
+    std::vector<std::string> messages = run.messages;
+    if (run.fault == Fault::FileInPlaceOfStaging)
+        messages.push_back(stagingFolder() + " is a file, not a folder. Delete it and try again.");
+    ASSERT_NO_FATAL_FAILURE(ExpectMessagesAndExitCode(messages, 1));
     ReleaseLock();
 
     ExpectFoldersUntouched();
@@ -385,6 +350,45 @@ std::string StoppedRunName(const ::testing::TestParamInfo<StoppedRun>& param) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, StoppedRunTest, ::testing::ValuesIn(kStoppedRuns), StoppedRunName);
+
+// An earlier run's staging folder whose batch is read-only or held open without sharing: the folder is moved
+// aside whole, nothing in it is written, and the run stages and runs its own batch in a new folder. (Windows
+// refuses to rename a folder while a file in it is open, so there the held case stops with the in-use
+// message instead; Wine renames it.)
+const StoppedRun kSetAsideRuns[] = {
+    {"ReadOnlyInstallBatch", Action::Install, Fault::StagedFileReadOnly, "install.bat", 0, {}, {}},
+    {"ReadOnlyUninstallBatch", Action::UninstallAll, Fault::StagedFileReadOnly, "uninstall.bat", 0, {}, {}},
+    {"LockedInstallBatch", Action::Install, Fault::StagedFileLocked, "install.bat", 0, {}, {}},
+    {"LockedUninstallBatch", Action::UninstallAll, Fault::StagedFileLocked, "uninstall.bat", 0, {}, {}},
+};
+
+class SetAsideRunTest : public StoppedRunTest {};
+
+TEST_P(SetAsideRunTest, EarlierFolderIsMovedAsideUntouchedAndTheRunStagesItsOwn) {
+    const StoppedRun& run = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Prepare(run));
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(RememberTheFolders());
+    ASSERT_NO_FATAL_FAILURE(Begin(run.action));
+    ASSERT_NO_FATAL_FAILURE(ExpectCompletionAndFinish());
+    ReleaseLock();
+
+    ExpectFoldersUntouched();
+    std::vector<std::string> asideFolders;
+    for (const std::string& name : ListFolder(tempFolder()))
+        if (name.rfind("Brovalin.", 0) == 0)
+            asideFolders.push_back(name);
+    ASSERT_EQ(asideFolders.size(), 1u);
+    std::string content;
+    EXPECT_TRUE(ReadWholeFile(JoinPath(JoinPath(tempFolder(), asideFolders[0]), run.file), &content));
+    EXPECT_EQ(content, kEarlierStagedText);
+    ASSERT_TRUE(ReadWholeFile(JoinPath(stagingFolder(), run.file), &content));
+    EXPECT_NE(content, kEarlierStagedText);
+    EXPECT_FALSE(FixtureLogLines().empty()) << "no batch ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(EarlierFolders, SetAsideRunTest, ::testing::ValuesIn(kSetAsideRuns), StoppedRunName);
 
 // ---- Runs that complete all the same ----
 

@@ -50,10 +50,9 @@ TEST_F(InstallFailureTest, MissingTemporaryFolderCannotTakeTheStagingFolder) {
     const std::string missing = JoinPath(scratchFolder(), "missing");
     UseTempFolder(missing);
     ASSERT_NO_FATAL_FAILURE(StartAndInstallWithThePreselectedPort(kRadio72mm));
+    // Nothing is written through a path that no folder of the run's own holds.
     ASSERT_NO_FATAL_FAILURE(
         ExpectFailureMessage("Cannot create temporary folder in the TEMP path for installation"));
-    // The sequence goes on and fails at the first file it stages.
-    ASSERT_NO_FATAL_FAILURE(ExpectFailureMessage("Unable to create file"));
     ASSERT_NO_FATAL_FAILURE(ExpectExitCode(1));
 
     EXPECT_FALSE(PathExists(missing));

@@ -41,7 +41,10 @@ private:
 class BinaryFileOutput : public OutputStream {
 public:
     explicit BinaryFileOutput(File file) : m_file(std::move(file)) {}
-    void Write(const void* data, size_t size) override { std::fwrite(data, 1, size, m_file.get()); }
+    bool Write(const void* data, size_t size) override {
+        return std::fwrite(data, 1, size, m_file.get()) == size;
+    }
+    bool Close() override { return std::fflush(m_file.get()) == 0; }
 
 private:
     File m_file;

@@ -131,7 +131,7 @@ TEST_F(UnattendedLogTest, WholeInstallIsLoggedStepByStep) {
         std::string("install the driver for 72 mm on port ") + kPort,
         std::string("port ") + kPort,
         "temporary folder " + temp,
-        "staging folder " + stagingFolder() + ": protected",
+        "staging folder " + stagingFolder() + ": created and held",
     };
     const std::pair<const char*, std::string> templates[] = {{"install.bat", "install.bat"},
                                                              {"Brovalin.gpd", "Brovalin72mm.gpd"},
@@ -144,7 +144,6 @@ TEST_F(UnattendedLogTest, WholeInstallIsLoggedStepByStep) {
     expected.push_back("temporary folder " + temp);
     for (const std::string& architecture : source.architectures) {
         const std::string stagedModules = joinedStaging + "\\" + architecture;
-        expected.push_back("staging folder " + stagedModules + ": protected");
         for (const char* module : kModules) {
             const std::string from =
                 "Brovalin\\" + source.osFolder + "\\" + architecture + "\\" + module + ".dll";

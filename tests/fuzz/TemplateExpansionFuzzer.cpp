@@ -44,7 +44,11 @@ private:
 
 class StringOutput : public OutputStream {
 public:
-    void Write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    bool Write(const void* data, size_t size) override {
+        text.append(static_cast<const char*>(data), size);
+        return true;
+    }
+    bool Close() override { return true; }
     std::string text;
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the shipped 32-bit program: PE32 for Intel 386, GUI subsystem 5.01 (Windows XP), no time stamp, only
-# known DLLs imported at load time, every imported function on the XP list, and two builds of the same sources
-# byte-identical.
+# known DLLs imported at load time, every imported function on the XP list, the icon and banner it carries, and
+# two builds of the same sources byte-identical.
 # Usage: check-product.sh <path to the win32 build's BrovalinPrintInstaller.exe>
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -63,6 +63,43 @@ grep -v ' CopyFileA ' "$allowed" >"$trimmed"
 check "the import check reports an import that is not listed" \
     test "$(unlisted_imports "$exe" "$trimmed")" = "KERNEL32.DLL CopyFileA"
 rm -f "$trimmed"
+
+# The pictures, read back out of the program by wrestool and decoded by icotool and ImageMagick. The icon has
+# an image for every size and display depth Windows picks from: 256 px for the large views, 48 to 16 px at 32,
+# 8 and 4 bpp down to a 16-colour display. The banner has the size the dialogs are laid out around (a picture
+# control takes the size of its bitmap) in plain 24-bit RGB, which every Windows draws.
+pictures=$(mktemp -d)
+icon_images() { # one WIDTHxHEIGHTxBPP per image of an .ico, sorted
+    icotool -l "$1" | sed -E 's/.*--width=([0-9]+) --height=([0-9]+) --bit-depth=([0-9]+).*/\1x\2x\3/' | sort | xargs
+}
+bitmap_format() { identify -format '%m %wx%h %z-bit %[channels] compression %C' "$1"; }
+expected_icon=$({
+    echo 256x256x32
+    for size in 48 32 24 16; do printf "${size}x${size}x%s\n" 32 8 4; done
+} | sort | xargs)
+expected_banner="BMP3 140x308 8-bit srgb compression None"
+wrestool -x --type=14 --name=128 "$exe" >"$pictures/icon.ico"
+wrestool -x --type=2 --name=129 "$exe" >"$pictures/banner.bmp"
+icotool -x -o "$pictures" "$pictures/icon.ico" # icon_<index>_<width>x<height>x<bpp>.png
+check "icon 128: 256 px, and 48, 32, 24, 16 px at 32, 8 and 4 bpp ($(icon_images "$pictures/icon.ico"))" \
+    test "$(icon_images "$pictures/icon.ico")" = "$expected_icon"
+check "the 256 px icon image is stored as PNG" \
+    bash -c "file -b '$pictures/icon.ico' | grep -q '256x256 with PNG image data'"
+check "bitmap 129: 140 x 308 at 24 bits, uncompressed ($(bitmap_format "$pictures/banner.bmp"))" \
+    test "$(bitmap_format "$pictures/banner.bmp")" = "$expected_banner"
+# The checks themselves must catch a wrong picture: an icon without its 16-colour images, a banner with alpha.
+small_images=()
+for image in "$pictures"/icon_*x32.png "$pictures"/icon_*x8.png; do
+    [[ $image == *_256x256x32.png ]] || small_images+=("$image")
+done
+icotool -c -o "$pictures/no-16-colours.ico" --raw="$pictures/icon_1_256x256x32.png" "${small_images[@]}"
+check "the icon check reports an icon without its 16-colour images" \
+    test "$(icon_images "$pictures/no-16-colours.ico")" = "$(tr ' ' '\n' <<<"$expected_icon" | grep -v 'x4$' | xargs)"
+convert "$pictures/banner.bmp" -alpha set "BMP:$pictures/banner-alpha.bmp"
+alpha_format=$(bitmap_format "$pictures/banner-alpha.bmp")
+check "the bitmap check reports a bitmap with an alpha channel ($alpha_format)" \
+    test -n "$alpha_format" -a "$alpha_format" != "$expected_banner"
+rm -rf "$pictures"
 
 if [ "${CHECK_REPRODUCIBLE:-1}" = 1 ]; then
     scratch=$(mktemp -d)

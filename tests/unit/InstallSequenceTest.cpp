@@ -41,8 +41,7 @@ TEST_F(InstallSequence, QuickBatchRunsEveryStepInOrder) {
                   "open progress",
                   "progress 10",
                   "temp folder?",
-                  "mkdir C:\\Temp\\Brovalin",
-                  "protect C:\\Temp\\Brovalin",
+                  "make staging folder C:\\Temp\\Brovalin",
                   "open read Brovalin\\install.bat",
                   "remove C:\\Temp\\Brovalin\\install.bat",
                   "create C:\\Temp\\Brovalin\\install.bat",
@@ -58,32 +57,26 @@ TEST_F(InstallSequence, QuickBatchRunsEveryStepInOrder) {
                   "version?",
                   "temp folder?",
                   "mkdir C:\\Temp\\\\Brovalin\\AMD64",
-                  "protect C:\\Temp\\\\Brovalin\\AMD64",
                   "remove C:\\Temp\\\\Brovalin\\AMD64\\Brovalin72mm.dll",
                   "copy Brovalin\\win7\\AMD64\\Brovalin.dll -> C:\\Temp\\\\Brovalin\\AMD64\\Brovalin72mm.dll",
                   "remove C:\\Temp\\\\Brovalin\\AMD64\\kovrel72mm.dll",
                   "copy Brovalin\\win7\\AMD64\\kovrel.dll -> C:\\Temp\\\\Brovalin\\AMD64\\kovrel72mm.dll",
                   "remove C:\\Temp\\\\Brovalin\\AMD64\\pelvanto72mm.dll",
                   "copy Brovalin\\win7\\AMD64\\pelvanto.dll -> C:\\Temp\\\\Brovalin\\AMD64\\pelvanto72mm.dll",
-                  "release C:\\Temp\\\\Brovalin\\AMD64",
                   "mkdir C:\\Temp\\\\Brovalin\\IA64",
-                  "protect C:\\Temp\\\\Brovalin\\IA64",
                   "remove C:\\Temp\\\\Brovalin\\IA64\\Brovalin72mm.dll",
                   "copy Brovalin\\win7\\IA64\\Brovalin.dll -> C:\\Temp\\\\Brovalin\\IA64\\Brovalin72mm.dll",
                   "remove C:\\Temp\\\\Brovalin\\IA64\\kovrel72mm.dll",
                   "copy Brovalin\\win7\\IA64\\kovrel.dll -> C:\\Temp\\\\Brovalin\\IA64\\kovrel72mm.dll",
                   "remove C:\\Temp\\\\Brovalin\\IA64\\pelvanto72mm.dll",
                   "copy Brovalin\\win7\\IA64\\pelvanto.dll -> C:\\Temp\\\\Brovalin\\IA64\\pelvanto72mm.dll",
-                  "release C:\\Temp\\\\Brovalin\\IA64",
                   "mkdir C:\\Temp\\\\Brovalin\\X86",
-                  "protect C:\\Temp\\\\Brovalin\\X86",
                   "remove C:\\Temp\\\\Brovalin\\X86\\Brovalin72mm.dll",
                   "copy Brovalin\\win7\\X86\\Brovalin.dll -> C:\\Temp\\\\Brovalin\\X86\\Brovalin72mm.dll",
                   "remove C:\\Temp\\\\Brovalin\\X86\\kovrel72mm.dll",
                   "copy Brovalin\\win7\\X86\\kovrel.dll -> C:\\Temp\\\\Brovalin\\X86\\kovrel72mm.dll",
                   "remove C:\\Temp\\\\Brovalin\\X86\\pelvanto72mm.dll",
                   "copy Brovalin\\win7\\X86\\pelvanto.dll -> C:\\Temp\\\\Brovalin\\X86\\pelvanto72mm.dll",
-                  "release C:\\Temp\\\\Brovalin\\X86",
                   "progress 20",
                   // The batch is started under its launch path, with the doubled separator.
                   "open read C:\\Temp\\\\Brovalin\\install.bat",
@@ -309,23 +302,21 @@ TEST_F(InstallSequence, MissingInstallTemplateEndsBeforeAnythingIsStaged) {
     system.DeleteFromDisk("Brovalin\\install.bat");
     Select(3);
     EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
-    EXPECT_EQ(LinesFrom("mkdir C:\\Temp\\Brovalin"),
-              (Lines{"mkdir C:\\Temp\\Brovalin", "protect C:\\Temp\\Brovalin",
-                     "open read Brovalin\\install.bat", "message Unable to open file", "exit 1"}));
+    EXPECT_EQ(LinesFrom("make staging folder C:\\Temp\\Brovalin"),
+              (Lines{"make staging folder C:\\Temp\\Brovalin", "open read Brovalin\\install.bat",
+                     "message Unable to open file", "exit 1"}));
     EXPECT_TRUE(system.FilesUnder("C:\\Temp\\Brovalin").empty());
     EXPECT_EQ(transcript.Positions(), (Positions{10}));
 }
 
-TEST_F(InstallSequence, MissingTempFolderIsReportedThenTheFirstFileCannotBeCreated) {
+// Nothing is written through a path that no folder of the run's own holds.
+TEST_F(InstallSequence, MissingTempFolderIsReportedAndEndsTheProgram) {
     system.tempFolder = "C:\\Gone\\";
     Select(3);
     EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
-    EXPECT_EQ(LinesFrom("mkdir C:\\Gone\\Brovalin"),
-              (Lines{"mkdir C:\\Gone\\Brovalin",
-                     "message Cannot create temporary folder in the TEMP path for installation",
-                     "protect C:\\Gone\\Brovalin", "open read Brovalin\\install.bat",
-                     "remove C:\\Gone\\Brovalin\\install.bat", "create C:\\Gone\\Brovalin\\install.bat",
-                     "message Unable to create file", "exit 1"}));
+    EXPECT_EQ(LinesFrom("make staging folder C:\\Gone\\Brovalin"),
+              (Lines{"make staging folder C:\\Gone\\Brovalin",
+                     "message Cannot create temporary folder in the TEMP path for installation", "exit 1"}));
 }
 
 TEST_F(InstallSequence, ExistingStagingFolderIsUsedWithoutAMessage) {

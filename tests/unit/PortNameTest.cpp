@@ -14,9 +14,39 @@ TEST(PortName, RealPortNamesPass) {
         EXPECT_TRUE(IsSafePortName(port)) << port;
 }
 
-TEST(PortName, CharactersTheCommandProcessorInterpretsAreRefused) {
-    for (const char* port : {"USB001 & del /q C:\\*", "LPT1:|more", "COM1:<in", "COM1:>out", "a^b", "%PATH%",
-                             "\"quoted\"", "USB001\r\ncalc", "tab\there", "bell\a", "\x1B", "del\x7F", "%"})
+TEST(PortName, EverythingButWhatPortNamesAreMadeOfIsRefused) {
+    // Parentheses end a parenthesised block of the template and open another; ! expands with delayed
+    // expansion.
+    for (const char* port : {"USB001 & del /q C:\\*",
+                             "LPT1:|more",
+                             "COM1:<in",
+                             "COM1:>out",
+                             "a^b",
+                             "%PATH%",
+                             "\"quoted\"",
+                             "USB001\r\ncalc",
+                             "tab\there",
+                             "bell\a",
+                             "\x1B",
+                             "del\x7F",
+                             "%",
+                             "a)else (md C:\\inj2",
+                             "(x)",
+                             "!PATH!",
+                             "a;b",
+                             "a,b",
+                             "a=b",
+                             "a*b",
+                             "a?b",
+                             "a'b",
+                             "a`b",
+                             "a@b",
+                             "a#b",
+                             "a$b",
+                             "a~b",
+                             "a+b",
+                             "a[b]",
+                             "a{b}"})
         EXPECT_FALSE(IsSafePortName(port)) << port;
     EXPECT_FALSE(IsSafePortName(nullptr));
 }

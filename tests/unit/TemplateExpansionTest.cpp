@@ -39,7 +39,11 @@ private:
 
 class StringSink : public OutputStream {
 public:
-    void Write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    bool Write(const void* data, size_t size) override {
+        text.append(static_cast<const char*>(data), size);
+        return true;
+    }
+    bool Close() override { return true; }
     std::string text;
 };
 
@@ -250,7 +254,8 @@ private:
     struct Output : OutputStream {
         Output(std::unique_ptr<OutputStream> s, Transcript& t) : stream(std::move(s)), log(t) {}
         ~Output() override { log.Add("close write"); }
-        void Write(const void* data, size_t size) override { stream->Write(data, size); }
+        bool Write(const void* data, size_t size) override { return stream->Write(data, size); }
+        bool Close() override { return stream->Close(); }
         std::unique_ptr<OutputStream> stream;
         Transcript& log;
     };

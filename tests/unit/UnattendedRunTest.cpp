@@ -94,26 +94,23 @@ TEST_F(UnattendedRun, InstallLogsEveryStepAndSucceeds) {
         "install the driver for 72 mm on port USB001",
         "port USB001 (not among the ports the system lists)",
         "temporary folder C:\\Temp\\",
-        "staging folder C:\\Temp\\Brovalin: protected",
+        "staging folder C:\\Temp\\Brovalin: created and held",
         expanded("install.bat", "install.bat"),
         expanded("Brovalin.gpd", "Brovalin72mm.gpd"),
         expanded("Brovalin.ini", "Brovalin72mm.ini"),
         expanded("Brovalin.inf", "Brovalin72mm.inf"),
         "temporary folder C:\\Temp\\",
-        "staging folder C:\\Temp\\\\Brovalin\\AMD64: protected",
         "driver module Brovalin\\win7\\AMD64\\Brovalin.dll copied to "
         "C:\\Temp\\\\Brovalin\\AMD64\\Brovalin72mm.dll",
         "driver module Brovalin\\win7\\AMD64\\kovrel.dll copied to "
         "C:\\Temp\\\\Brovalin\\AMD64\\kovrel72mm.dll",
         "driver module Brovalin\\win7\\AMD64\\pelvanto.dll copied to "
         "C:\\Temp\\\\Brovalin\\AMD64\\pelvanto72mm.dll",
-        "staging folder C:\\Temp\\\\Brovalin\\IA64: protected",
         "driver module Brovalin\\win7\\IA64\\Brovalin.dll copied to "
         "C:\\Temp\\\\Brovalin\\IA64\\Brovalin72mm.dll",
         "driver module Brovalin\\win7\\IA64\\kovrel.dll copied to C:\\Temp\\\\Brovalin\\IA64\\kovrel72mm.dll",
         "driver module Brovalin\\win7\\IA64\\pelvanto.dll copied to "
         "C:\\Temp\\\\Brovalin\\IA64\\pelvanto72mm.dll",
-        "staging folder C:\\Temp\\\\Brovalin\\X86: protected",
         "driver module Brovalin\\win7\\X86\\Brovalin.dll copied to "
         "C:\\Temp\\\\Brovalin\\X86\\Brovalin72mm.dll",
         "driver module Brovalin\\win7\\X86\\kovrel.dll copied to C:\\Temp\\\\Brovalin\\X86\\kovrel72mm.dll",

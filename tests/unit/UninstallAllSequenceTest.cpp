@@ -39,11 +39,9 @@ TEST_F(UninstallAllSequence, QuickBatchesGiveEvenStepsToTheEnd) {
 
 TEST_F(UninstallAllSequence, PassOneInOrder) {
     EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), std::nullopt);
-    EXPECT_EQ(LinesFrom("progress 15", 18), (Lines{
+    EXPECT_EQ(LinesFrom("progress 15", 16), (Lines{
                                                 "progress 15",
                                                 "temp folder?",
-                                                "mkdir C:\\Temp\\Brovalin",
-                                                "protect C:\\Temp\\Brovalin",
                                                 "progress 20",
                                                 "open read Brovalin\\uninstall.bat",
                                                 "remove C:\\Temp\\Brovalin\\uninstall.bat",
@@ -55,9 +53,9 @@ TEST_F(UninstallAllSequence, PassOneInOrder) {
                                                 StartOf("C:\\Temp\\Brovalin\\uninstall.bat"),
                                                 "redirection restored",
                                                 "wait",
-                                                "release C:\\Temp\\Brovalin",
                                                 "progress 30",
                                                 "temp folder?",
+                                                "progress 35",
                                             }));
 }
 
@@ -113,12 +111,13 @@ TEST_F(UninstallAllSequence, StagedBatchMissingInPassFourEndsTheProgramWithoutAP
     };
     EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), 1);
     EXPECT_EQ(BatchStarts().size(), 4u);
-    EXPECT_EQ(
-        LinesFrom("progress 60"),
-        (Lines{"progress 60", "temp folder?", "mkdir C:\\Temp\\Brovalin", "protect C:\\Temp\\Brovalin",
-               "progress 65", "open read Brovalin\\uninstall.bat", "remove C:\\Temp\\Brovalin\\uninstall.bat",
-               "create C:\\Temp\\Brovalin\\uninstall.bat", "open read C:\\Temp\\Brovalin\\uninstall.bat",
-               "message Could not find uninstall.bat. Please contact vendor", "exit 1"}));
+    EXPECT_EQ(LinesFrom("progress 60"),
+              (Lines{"progress 60", "temp folder?", "progress 65", "open read Brovalin\\uninstall.bat",
+                     "remove C:\\Temp\\Brovalin\\uninstall.bat", "create C:\\Temp\\Brovalin\\uninstall.bat",
+                     "open read C:\\Temp\\Brovalin\\uninstall.bat",
+                     "message Could not find uninstall.bat. Please contact vendor", "exit 1"}));
+    // One staging folder for all passes: made by the first.
+    EXPECT_EQ(transcript.Only("make staging folder "), (Lines{"make staging folder C:\\Temp\\Brovalin"}));
     EXPECT_TRUE(transcript.Only("inf ").empty());
     EXPECT_EQ(dlg.m_nHeadSize, 4);
 }

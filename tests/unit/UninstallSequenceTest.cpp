@@ -33,8 +33,7 @@ TEST_F(UninstallSequence, QuickBatchRunsEveryStepInOrder) {
                   "open progress",
                   "progress 10",
                   "temp folder?",
-                  "mkdir C:\\Temp\\Brovalin",
-                  "protect C:\\Temp\\Brovalin",
+                  "make staging folder C:\\Temp\\Brovalin",
                   "progress 20",
                   "open read Brovalin\\uninstall.bat",
                   "remove C:\\Temp\\Brovalin\\uninstall.bat",
@@ -132,15 +131,12 @@ TEST_F(UninstallSequence, MissingTemplateEndsTheProgram) {
                                                "message Unable to open file", "exit 1"}));
 }
 
-TEST_F(UninstallSequence, MissingTempFolderIsReportedThenTheBatchCannotBeCreated) {
+TEST_F(UninstallSequence, MissingTempFolderIsReportedAndEndsTheProgram) {
     system.tempFolder = "C:\\Gone\\";
     EXPECT_EQ(Run(&DriverSequences::OnUninstall), 1);
-    EXPECT_EQ(LinesFrom("mkdir C:\\Gone\\Brovalin"),
-              (Lines{"mkdir C:\\Gone\\Brovalin",
-                     "message Cannot create temporary folder in the TEMP path for installation",
-                     "protect C:\\Gone\\Brovalin", "progress 20", "open read Brovalin\\uninstall.bat",
-                     "remove C:\\Gone\\Brovalin\\uninstall.bat", "create C:\\Gone\\Brovalin\\uninstall.bat",
-                     "message Unable to create file", "exit 1"}));
+    EXPECT_EQ(LinesFrom("make staging folder C:\\Gone\\Brovalin"),
+              (Lines{"make staging folder C:\\Gone\\Brovalin",
+                     "message Cannot create temporary folder in the TEMP path for installation", "exit 1"}));
 }
 
 TEST_F(UninstallSequence, DriverNotInstalledSaysSoAndOpensNothing) {

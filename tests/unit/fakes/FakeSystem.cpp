@@ -28,15 +28,20 @@ private:
     size_t m_offset = 0;
 };
 
+// Takes bytes up to its limit, as a disk that fills up takes only part of a write.
 class StringOutput : public OutputStream {
 public:
-    explicit StringOutput(std::string& target) : m_target(target) {}
-    void Write(const void* data, size_t size) override {
-        m_target.append(static_cast<const char*>(data), size);
+    StringOutput(std::string& target, size_t limit) : m_target(target), m_limit(limit) {}
+    bool Write(const void* data, size_t size) override {
+        const size_t room = m_limit - std::min(m_limit, m_target.size());
+        m_target.append(static_cast<const char*>(data), std::min(size, room));
+        return size <= room;
     }
+    bool Close() override { return true; }
 
 private:
     std::string& m_target;
+    size_t m_limit;
 };
 
 class FakeProcess : public StartedProcess {
@@ -209,7 +214,7 @@ bool FakeSystem::CopyToNewFile(const char* from, const char* to) {
     auto source = m_files.find(Key(from));
     const std::string target = Key(to);
     if (source == m_files.end() || !m_folders.count(Parent(target)) || m_folders.count(target) ||
-        m_files.count(target))
+        m_files.count(target) || failingCopies.count(target))
         return false;
     const std::string content = source->second.content;
     AddFile(to, content);
@@ -235,7 +240,9 @@ std::unique_ptr<OutputStream> FakeSystem::CreateNewFile(const char* path) {
     if (!m_folders.count(Parent(key)) || m_folders.count(key) || m_files.count(key))
         return nullptr;
     AddFile(path, "");
-    return std::make_unique<StringOutput>(m_files[key].content);
+    const auto limit = writeLimit.find(key);
+    return std::make_unique<StringOutput>(m_files[key].content,
+                                          limit == writeLimit.end() ? std::string::npos : limit->second);
 }
 
 // The transcript names what is started, by which full path, and its whole command line:
@@ -275,18 +282,6 @@ std::unique_ptr<StartedProcess> FakeSystem::StartHidden(const HiddenStart& start
 
 namespace {
 
-std::string Describe(Trustee trustee) {
-    switch (trustee) {
-    case Trustee::Administrators:
-        return "Administrators";
-    case Trustee::LocalSystem:
-        return "SYSTEM";
-    case Trustee::CurrentUser:
-        break;
-    }
-    return "user";
-}
-
 class FakeHeld : public HeldResource {
 public:
     FakeHeld(Transcript& transcript, std::string released, bool* flag = nullptr)
@@ -305,38 +300,68 @@ private:
 
 } // namespace
 
-std::string DescribeAccess(const FolderAccess& access) {
-    std::string text = "owner " + Describe(access.owner) + ",";
-    for (const AccessGrant& grant : access.grants)
-        text +=
-            " " + Describe(grant.trustee) + (grant.rights == AccessRights::FullControl ? ":full" : ":read");
-    return text;
-}
-
-FolderProtection FakeSystem::ProtectStagingFolder(const char* path, const FolderAccess& access,
-                                                  std::unique_ptr<HeldResource>& held) {
-    transcript.Add(std::string("protect ") + path);
-    held.reset();
+StagingFolder FakeSystem::MakeStagingFolder(const char* path) {
+    transcript.Add(std::string("make staging folder ") + path);
+    StagingFolder result;
     const std::string key = Key(path);
-    auto scripted = folderProtection.find(key);
-    const FolderProtection answer = scripted != folderProtection.end() ? scripted->second
-                                    : m_folders.count(key)             ? FolderProtection::Protected
-                                                                       : FolderProtection::NotAFolder;
-    if (answer == FolderProtection::Protected) {
-        protectedFolders[key] = access;
-        held = std::make_unique<FakeHeld>(transcript, std::string("release ") + path);
+    const auto scripted = stagingFolderStatus.find(key);
+    if (scripted != stagingFolderStatus.end()) {
+        result.status = scripted->second;
+        return result;
     }
-    return answer;
+    if (m_files.count(key)) {
+        result.status = StagingFolderStatus::IsFile;
+        return result;
+    }
+    if (m_folders.count(key)) {
+        // Moved aside whole: the folder and everything below it change their name, nothing else.
+        result.setAside = std::string(path) + ".old";
+        const std::string asideKey = Key(result.setAside);
+        const std::string prefix = key + "\\";
+        std::map<std::string, File> files;
+        for (auto& [fileKey, file] : m_files) {
+            if (fileKey.compare(0, prefix.size(), prefix) == 0) {
+                file.spelling = result.setAside + file.spelling.substr(std::string(path).size());
+                files[asideKey + fileKey.substr(key.size())] = file;
+            } else {
+                files[fileKey] = file;
+            }
+        }
+        m_files = std::move(files);
+        std::map<std::string, std::string> folders;
+        for (const auto& [folderKey, spelling] : m_folders) {
+            if (folderKey == key || folderKey.compare(0, prefix.size(), prefix) == 0)
+                folders[asideKey + folderKey.substr(key.size())] =
+                    result.setAside + spelling.substr(key.size());
+            else
+                folders[folderKey] = spelling;
+        }
+        m_folders = std::move(folders);
+        transcript.Add("set aside as " + result.setAside);
+    }
+    if (!m_folders.count(Parent(key))) {
+        result.status = StagingFolderStatus::CannotCreate;
+        return result;
+    }
+    m_folders[key] = path;
+    result.status = StagingFolderStatus::Ready;
+    result.held = std::make_unique<FakeHeld>(transcript, std::string("release ") + path);
+    return result;
 }
 
-std::unique_ptr<HeldResource> FakeSystem::TakeInstallationGuard() {
+GuardResult FakeSystem::TakeInstallationGuard(std::unique_ptr<HeldResource>& held) {
     transcript.Add("take guard");
+    if (guardSquatted) {
+        transcript.Add("guard squatted");
+        return GuardResult::OtherAccount;
+    }
     if (guardHeldElsewhere) {
         transcript.Add("guard busy");
-        return nullptr;
+        return GuardResult::Busy;
     }
     guardHeld = true;
-    return std::make_unique<FakeHeld>(transcript, "release guard", &guardHeld);
+    held = std::make_unique<FakeHeld>(transcript, "release guard", &guardHeld);
+    return GuardResult::Taken;
 }
 
 bool FakeSystem::GetInfFileList(char* buffer, size_t size, size_t* required) {

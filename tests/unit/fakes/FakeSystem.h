@@ -73,13 +73,15 @@ public:
     // Every file below a folder, as full paths with the spelling they were created with.
     std::vector<std::string> FilesUnder(const std::string& folder) const;
     bool redirectionOff = false;
-    // Folders that ProtectStagingFolder answers with something other than its usual (Protected for a
-    // folder, NotAFolder otherwise).
-    std::map<std::string, FolderProtection> folderProtection;
-    // Folders protected so far, with the access asked for each.
-    std::map<std::string, FolderAccess> protectedFolders;
-    bool guardHeldElsewhere = false; // another program holds the installation guard
-    bool guardHeld = false;          // this run holds it
+    // Staging folders that MakeStagingFolder answers with a status other than what the fake file system
+    // gives (Ready after a move aside of an existing folder, IsFile for a file).
+    std::map<std::string, StagingFolderStatus> stagingFolderStatus;
+    // Files whose writes stop being taken after this many bytes: a disk that fills up.
+    std::map<std::string, size_t> writeLimit;
+    std::set<std::string> failingCopies; // copies to these destinations fail although the source exists
+    bool guardHeldElsewhere = false;     // another installation holds the installation guard
+    bool guardSquatted = false;          // a program of another account made the guard's name its own
+    bool guardHeld = false;              // this run holds it
 
     // --- SystemServices ---------------------------------------------------------------------------------
     TempFolderResult GetTempFolder(char* buffer, size_t size) override;
@@ -88,9 +90,8 @@ public:
     bool Exists(const char* path) override;
     RemoveResult RemoveFile(const char* path) override;
     bool CopyToNewFile(const char* from, const char* to) override;
-    FolderProtection ProtectStagingFolder(const char* path, const FolderAccess& access,
-                                          std::unique_ptr<HeldResource>& held) override;
-    std::unique_ptr<HeldResource> TakeInstallationGuard() override;
+    StagingFolder MakeStagingFolder(const char* path) override;
+    GuardResult TakeInstallationGuard(std::unique_ptr<HeldResource>& held) override;
     WindowsVersion QueryVersion() override;
     std::unique_ptr<InputStream> OpenForReading(const char* path) override;
     std::unique_ptr<OutputStream> CreateNewFile(const char* path) override;
@@ -117,6 +118,3 @@ private:
     std::unique_ptr<StartedProcess> Start(const HiddenStart& start);
     static std::string Parent(const std::string& key);
 };
-
-// "owner Administrators, Administrators:full SYSTEM:full user:read": what a protection asked for, in order.
-std::string DescribeAccess(const FolderAccess& access);
