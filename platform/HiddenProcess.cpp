@@ -1,7 +1,7 @@
 #include "platform/HiddenProcess.h"
 
+#include "platform/MessageLoop.h"
 #include "platform/UniqueHandle.h"
-#include "toolkit/MessageLoop.h"
 
 #include <windows.h>
 

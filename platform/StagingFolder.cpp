@@ -1,7 +1,7 @@
 #include "platform/StagingFolder.h"
 
+#include "platform/FixedText.h"
 #include "platform/UniqueHandle.h"
-#include "prep/FixedText.h"
 
 #include <windows.h>
 

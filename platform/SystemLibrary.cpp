@@ -1,6 +1,6 @@
 #include "platform/SystemLibrary.h"
 
-#include "prep/FixedText.h"
+#include "platform/FixedText.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "platform/Win32SystemServices.h"
 
+#include "platform/FixedText.h"
 #include "platform/HiddenProcess.h"
 #include "platform/InstallationGuard.h"
 #include "platform/StagingFolder.h"
 #include "platform/TempFolder.h"
 #include "platform/UniqueHandle.h"
-#include "prep/FixedText.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "prep/BinariesStaging.h"
 
-#include "prep/FixedText.h"
+#include "platform/FixedText.h"
 #include "prep/TemplateExpansion.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "prep/DriverFileNames.h"
 
-#include "prep/FixedText.h"
+#include "platform/FixedText.h"
 #include "prep/HeadSizeCatalogue.h"
 
 const char kTempPathTooLongMessage[] = "The TEMP path is too long for installation";

@@ -1,7 +1,7 @@
 #include "prep/DriverProbe.h"
 
+#include "platform/FixedText.h"
 #include "prep/DriverFileNames.h"
-#include "prep/FixedText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "sequences/BatchStart.h"
 
-#include "prep/FixedText.h"
+#include "platform/FixedText.h"
 
 bool BuildBatchCommand(BatchCommand& command, const char* systemFolder, const char* batchPath) {
     return JoinText(command.program, {systemFolder, "\\cmd.exe"}) &&

@@ -1,10 +1,10 @@
 // The Install button: probe, reinstall question, port, staging, the hidden install batch and its progress.
 #include "sequences/DriverSequences.h"
 
+#include "platform/FixedText.h"
 #include "prep/BinariesStaging.h"
 #include "prep/DriverFileNames.h"
 #include "prep/DriverProbe.h"
-#include "prep/FixedText.h"
 #include "prep/TemplateExpansion.h"
 #include "sequences/BatchStart.h"
 #include "sequences/SequenceSteps.h"

@@ -1,16 +1,13 @@
 #include "toolkit/Dialog.h"
 
+#include "platform/MessageLoop.h"
 #include "toolkit/MessageBox.h"
-#include "toolkit/MessageLoop.h"
 #include "toolkit/WinApp.h"
 
 #include <cstdlib>
 #include <exception>
 
 namespace {
-
-// Marks the windows of our dialogs, so the message loops can route keyboard input through the dialog manager.
-const char kDialogProperty[] = "ToolkitDialog";
 
 struct DataExchangeFailed {};
 
@@ -179,7 +176,6 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         return OnCommand(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
     case WM_NCDESTROY:
-        ::RemovePropA(m_hWnd, kDialogProperty);
         m_hWnd = nullptr;
         return FALSE;
     default: {
@@ -201,7 +197,6 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
     if (message == WM_INITDIALOG) {
         dialog = reinterpret_cast<CDialog*>(lParam);
         ::SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
-        ::SetPropA(window, kDialogProperty, reinterpret_cast<HANDLE>(dialog));
         dialog->m_hWnd = window;
     } else {
         dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrA(window, DWLP_USER));
@@ -216,13 +211,4 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
     } catch (...) {
         std::_Exit(1);
     }
-}
-
-bool PreTranslateDialogMessage(MSG& message) {
-    if (message.hwnd == nullptr)
-        return false;
-    const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
-    if (root == nullptr || ::GetPropA(root, kDialogProperty) == nullptr)
-        return false;
-    return ::IsDialogMessageA(root, &message) != FALSE;
 }

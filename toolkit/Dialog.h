@@ -79,7 +79,3 @@ bool DispatchCommand(D& dialog, const CommandBinding<D> (&bindings)[N], WORD id,
     }
     return false;
 }
-
-// Routes keyboard navigation (Tab, Enter, Escape) of any of our dialogs, modal or modeless, through the
-// dialog manager. True when the message was used up.
-bool PreTranslateDialogMessage(MSG& message);

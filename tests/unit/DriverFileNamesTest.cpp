@@ -1,6 +1,6 @@
 // The head-size catalogue and every name derived from a width.
 #include "prep/DriverFileNames.h"
-#include "prep/FixedText.h"
+#include "platform/FixedText.h"
 #include "prep/HeadSizeCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,9 @@ TEST(HeadSizeCatalogue, TablesHoldTheSixWidthsAndEightDotsPerMillimetre) {
     }
 }
 
-TEST(HeadSizeCatalogue, PortNameStartsAsUsb001) { EXPECT_STREQ(g_szPortName, "USB001"); }
+TEST(HeadSizeCatalogue, PortNameStartsAsUsb001) {
+    EXPECT_STREQ(g_szPortName, "USB001");
+}
 
 TEST(DriverFileNames, EveryNameForEveryWidth) {
     const std::string temp = "C:\\Temp\\";

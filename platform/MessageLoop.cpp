@@ -1,8 +1,23 @@
-#include "toolkit/MessageLoop.h"
+#include "platform/MessageLoop.h"
 
-#include "toolkit/Dialog.h"
+#include <cstring>
 
 namespace {
+
+// The system's class of dialog boxes: every dialog of ours, modal or modeless, is made from a template and
+// has it, so keyboard input to any of them (Tab, Enter, Escape, mnemonics) goes through the dialog manager.
+const char kDialogClass[] = "#32770";
+
+bool TranslateForDialog(MSG& message) {
+    if (message.hwnd == nullptr)
+        return false;
+    const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
+    char className[sizeof kDialogClass + 1] = {};
+    if (root == nullptr || ::GetClassNameA(root, className, sizeof className) == 0 ||
+        std::strcmp(className, kDialogClass) != 0)
+        return false;
+    return ::IsDialogMessageA(root, &message) != FALSE;
+}
 
 // Handles every message already queued. False when WM_QUIT came (posted again) or `done` became true.
 bool DrainQueue(const bool* done, bool* quit) {
@@ -13,7 +28,7 @@ bool DrainQueue(const bool* done, bool* quit) {
             *quit = true;
             return false;
         }
-        if (!PreTranslateDialogMessage(message)) {
+        if (!TranslateForDialog(message)) {
             ::TranslateMessage(&message);
             ::DispatchMessageA(&message);
         }
