@@ -4,6 +4,8 @@
 #include "app/version.h"
 #include "dialogs/PrinterInstallProgress.h"
 #include "platform/FatalError.h"
+#include "platform/FinalPath.h"
+#include "platform/RunningAccount.h"
 #include "platform/SystemLibrary.h"
 #include "platform/UniqueHandle.h"
 #include "platform/Win32SystemServices.h"
@@ -20,22 +22,24 @@
 
 namespace {
 
-const char kPackageFolder[] = "Brovalin";
-
 // The log, appended to and handed to the system line by line, so a run that is ended leaves what happened.
 class LogFile : public LogSink {
 public:
     // The elevated program must not append to a file that a link in a folder anyone can write to leads to, so
-    // a reparse point as the log file is refused.
+    // a reparse point as the log file is refused, and so are a second name of another file (a hard link) and
+    // a path that a junction or link on the way leads elsewhere.
     explicit LogFile(const char* path)
-        : m_file(::CreateFileA(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)) {}
+        : m_path(path), m_file(::CreateFileA(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)) {
+    }
     bool IsOpen() const {
         BY_HANDLE_FILE_INFORMATION information;
         return m_file.valid() && ::GetFileInformationByHandle(m_file.get(), &information) &&
                (information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ==
-                   0;
+                   0 &&
+               information.nNumberOfLinks == 1 &&
+               CompareFinalPath(m_file.get(), m_path.c_str()) != FinalPathCheck::Differs;
     }
     bool WriteLine(const std::string& line) override {
         const std::string text = line + "\r\n";
@@ -45,6 +49,7 @@ public:
     }
 
 private:
+    std::string m_path;
     UniqueHandle m_file;
 };
 
@@ -82,28 +87,47 @@ std::string CurrentFolder() {
     return folder;
 }
 
-bool HasPackage(const std::string& folder) {
-    const DWORD attributes = ::GetFileAttributesA((folder + "\\" + kPackageFolder).c_str());
+std::string FullPath(const std::string& path) {
+    char full[MAX_PATH];
+    const DWORD length = ::GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return length == 0 || length >= sizeof full ? std::string() : std::string(full);
+}
+
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// The package is looked up in the current folder, as the interactive program does, then beside the program:
-// deployment tools often start a program from a folder of their own. The package's relative paths then name
-// the folder found.
-void FindPackage(InstallLog& log) {
-    const std::string current = CurrentFolder();
-    if (HasPackage(current)) {
-        log.Line("driver package " + current + "\\" + kPackageFolder + " (current folder)");
-        return;
+// The package's relative paths (Brovalin\...) name the folder found: the current folder is made the one that
+// holds it. Each place looked in is named in the log, the one used or all of them.
+bool UsePackageIn(const std::string& parent, const char* how, InstallLog& log) {
+    const std::string package = parent + "\\" + kPackageFolderName;
+    if (parent.empty() || !IsFolder(package) || !::SetCurrentDirectoryA(parent.c_str()))
+        return false;
+    log.Line("driver package " + package + " (" + how + ")");
+    return true;
+}
+
+// /package names the package; else it is looked up beside the program first, where a deployment tool's
+// content has it, then in the current folder, as the interactive program does.
+bool FindPackage(const UnattendedRequest& request, InstallLog& log) {
+    if (!request.packagePath.empty()) {
+        const std::string package = FullPath(request.packagePath);
+        const size_t slash = package.find_last_of('\\');
+        if (slash != std::string::npos && UsePackageIn(package.substr(0, slash), "/package", log))
+            return true;
+        log.Line("no driver package folder " + (package.empty() ? request.packagePath : package) +
+                 " (/package)");
+        return false;
     }
     const std::string besideProgram = ProgramFolder();
-    if (!besideProgram.empty() && HasPackage(besideProgram) &&
-        ::SetCurrentDirectoryA(besideProgram.c_str())) {
-        log.Line("driver package " + besideProgram + "\\" + kPackageFolder + " (beside the program)");
-        return;
-    }
-    log.Line("no driver package folder " + std::string(kPackageFolder) + " in " + current +
-             " or beside the program");
+    const std::string current = CurrentFolder();
+    if (UsePackageIn(besideProgram, "beside the program", log) ||
+        UsePackageIn(current, "current folder", log))
+        return true;
+    log.Line("no driver package: looked for " + besideProgram + "\\" + kPackageFolderName +
+             " (beside the program) and " + current + "\\" + kPackageFolderName + " (current folder)");
+    return false;
 }
 
 // A system library or function that cannot be had ends an unattended run as a failed action, told in the log.
@@ -120,25 +144,51 @@ private:
     InstallLog& m_log;
 };
 
-void ShowUsage(const UnattendedRequest& request, const std::string& problem) {
-    if (request.ui == UnattendedUi::Quiet)
-        return;
-    const std::string text = problem.empty() ? kUnattendedUsage : problem + "\n\n" + kUnattendedUsage;
-    AfxMessageBox(text.c_str(), problem.empty() ? MB_OK | MB_ICONINFORMATION : MB_OK);
+// The lines every log starts with: the program, its command line, the account and the time zone.
+void LogHeader(InstallLog& log, const RunningAccount& account, bool interactiveDesktop) {
+    log.Line(std::string("BrovalinPrintInstaller ") + BROVALIN_VERSION_TEXT +
+             ", command line: " + ::GetCommandLineA());
+    log.Line("account " + account.name + (account.localSystem ? " (LocalSystem)" : "") +
+             (interactiveDesktop ? ", interactive desktop" : ", no interactive desktop"));
+    log.Line("time zone " + DescribeTimeZone());
+}
+
+// /? and a refused line: the usage in a box where somebody can answer it, the reason in the log where one was
+// given and could be opened (a log that cannot be opened changes nothing: the exit code says more).
+int AnswerWithoutAction(const UnattendedRequest& request) {
+    const bool help = request.action == UnattendedAction::Help;
+    const int exitCode = help ? kExitSuccess : kExitInvalidCommandLine;
+    const RunningAccount account = QueryRunningAccount();
+    const bool interactiveDesktop = HasInteractiveDesktop(account);
+    const bool showBox = request.usageBoxAllowed && interactiveDesktop;
+
+    std::unique_ptr<LogFile> logFile;
+    if (!request.logPath.empty()) {
+        logFile = std::make_unique<LogFile>(request.logPath.c_str());
+        if (!logFile->IsOpen())
+            logFile.reset();
+    }
+    LocalClock clock;
+    InstallLog log(logFile.get(), clock);
+    LogHeader(log, account, interactiveDesktop);
+    log.Line(help ? std::string("usage asked for") : "command line refused: " + request.problem);
+    log.Line(showBox                   ? "usage shown in a message box"
+             : request.usageBoxAllowed ? "usage not shown: no interactive desktop"
+                                       : "usage not shown: /quiet or /passive");
+    LogExitCode(log, exitCode);
+
+    if (showBox) {
+        const std::string text = help ? kUnattendedUsage : request.problem + "\n\n" + kUnattendedUsage;
+        AfxMessageBox(text.c_str(), help ? MB_OK | MB_ICONINFORMATION : MB_OK);
+    }
+    return exitCode;
 }
 
 } // namespace
 
 int RunUnattendedMode(const UnattendedRequest& request) {
-    // Neither asks for a log: the parser gives a log path only to a valid action.
-    if (request.action == UnattendedAction::Help) {
-        ShowUsage(request, std::string());
-        return kExitSuccess;
-    }
-    if (!request.valid) {
-        ShowUsage(request, request.problem);
-        return kExitInvalidCommandLine;
-    }
+    if (request.action == UnattendedAction::Help || !request.valid)
+        return AnswerWithoutAction(request);
 
     // Checked before anything else is done: a run whose log cannot be written would leave no trace.
     std::unique_ptr<LogFile> logFile;
@@ -149,10 +199,11 @@ int RunUnattendedMode(const UnattendedRequest& request) {
     }
     LocalClock clock;
     InstallLog log(logFile.get(), clock);
-    log.Line(std::string("BrovalinPrintInstaller ") + BROVALIN_VERSION_TEXT +
-             ", command line: " + ::GetCommandLineA());
+    const RunningAccount account = QueryRunningAccount();
+    LogHeader(log, account, HasInteractiveDesktop(account));
 
-    FindPackage(log);
+    // /status needs no package.
+    const bool packageFound = request.action == UnattendedAction::Status || FindPackage(request, log);
     LoggedFatalError fatalError(log);
     // The progress bar's class, for /passive; loaded by full path like every library the program needs.
     std::unique_ptr<SystemLibrary> commonControls;
@@ -164,5 +215,5 @@ int RunUnattendedMode(const UnattendedRequest& request) {
     UnattendedInstallerUi ui(request, log, request.ui == UnattendedUi::Passive ? &passive : nullptr,
                              [](int exitCode) { std::exit(exitCode); });
     Win32SystemServices system(fatalError);
-    return RunUnattendedAction(request, ::IsUserAnAdmin() != FALSE, system, ui, log);
+    return RunUnattendedAction(request, ::IsUserAnAdmin() != FALSE, packageFound, system, ui, log);
 }

@@ -8,13 +8,12 @@ target_compile_definitions(installer_core PUBLIC ${BROVALIN_WINDOWS_DEFINITIONS}
 set(BROVALIN_REPRODUCIBLE_FLAGS -ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
 target_compile_options(installer_core PUBLIC ${BROVALIN_REPRODUCIBLE_FLAGS} -ffunction-sections -fdata-sections)
 
-# Our own shell32 import library: IsUserAnAdmin by ordinal 680, as Windows XP exports it, and ShellExecuteExA
-# by name (-k: the import names carry no stdcall decoration), so that all shell32 imports share one import
-# descriptor.
+# Our own shell32 import library: IsUserAnAdmin by ordinal 680, as Windows XP exports it (-k: the import
+# names carry no stdcall decoration).
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    set(BROVALIN_SHELL32_EXPORTS "IsUserAnAdmin@0 @680 NONAME\nShellExecuteExA@4")
+    set(BROVALIN_SHELL32_EXPORTS "IsUserAnAdmin@0 @680 NONAME")
 else()
-    set(BROVALIN_SHELL32_EXPORTS "IsUserAnAdmin @680 NONAME\nShellExecuteExA")
+    set(BROVALIN_SHELL32_EXPORTS "IsUserAnAdmin @680 NONAME")
 endif()
 file(WRITE ${CMAKE_BINARY_DIR}/shell32_ordinals.def "LIBRARY SHELL32.dll\nEXPORTS\n${BROVALIN_SHELL32_EXPORTS}\n")
 add_custom_command(
@@ -38,7 +37,7 @@ target_compile_options(BrovalinPrintInstaller PRIVATE ${BROVALIN_WARNINGS})
 set_source_files_properties(app/BrovalinPrintInstaller.rc PROPERTIES
     OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/app/res/BrovalinPrintInstaller.ico;${CMAKE_SOURCE_DIR}/app/res/banner.bmp;${CMAKE_SOURCE_DIR}/app/res/BrovalinPrintInstaller.manifest")
 # Imported at load time: only libraries that every Windows from XP on maps from its system folder whatever
-# lies beside the program (known DLLs). comctl32, setupapi, winspool and ole32 are not among them: the program
+# lies beside the program (known DLLs). comctl32, setupapi and winspool are not among them: the program
 # loads them itself by full path (platform/SystemLibrary.h), so none of them is linked here.
 target_link_libraries(BrovalinPrintInstaller PRIVATE
     installer_core dialog_toolkit

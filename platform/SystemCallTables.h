@@ -8,7 +8,6 @@
 
 #include <windows.h>
 
-#include <objbase.h>
 #include <setupapi.h>
 #include <winspool.h>
 
@@ -31,13 +30,4 @@ struct SetupCalls {
     decltype(&::SetupGetLineTextA) SetupGetLineTextA;
     decltype(&::SetupCloseInfFile) SetupCloseInfFile;
     decltype(&::SetupUninstallOEMInfA) SetupUninstallOEMInfA;
-};
-
-// ole32.dll, for the thread's COM apartment that the shell's execution of install.bat may need.
-struct ComCalls {
-    explicit ComCalls(const SystemLibrary& library)
-        : CoInitializeEx(SYSTEM_FUNCTION(library, CoInitializeEx)),
-          CoUninitialize(SYSTEM_FUNCTION(library, CoUninitialize)) {}
-    decltype(&::CoInitializeEx) CoInitializeEx;
-    decltype(&::CoUninitialize) CoUninitialize;
 };

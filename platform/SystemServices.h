@@ -69,6 +69,26 @@ public:
     virtual Result Ended() = 0;
 };
 
+// Receives what a started program writes to its standard output and error, as it arrives.
+class ProcessOutput {
+public:
+    virtual ~ProcessOutput() = default;
+    virtual void Take(const char* bytes, size_t count) = 0;
+};
+
+// A program started hidden, by its full path: never searched for, never resolved through a file association.
+struct HiddenStart {
+    const char* program = nullptr;     // the full path of the program started
+    const char* commandLine = nullptr; // the whole command line it reads, its own name first
+    const char* batchFile = nullptr;   // the batch file it runs, for the log
+    // WOW64 file-system redirection off for the start only, so that a 32-bit program on 64-bit Windows starts
+    // the native program of that path; everything else runs as the system set it.
+    bool redirectionOff = false;
+    // Where its output goes, through a pipe that is the only handle of ours it inherits; nullptr: its output
+    // is not taken and it inherits no handle at all.
+    ProcessOutput* output = nullptr;
+};
+
 // Something the system holds for us until the object goes: the staging folder held open, the machine-wide
 // guard against a second installation.
 class HeldResource {
@@ -143,13 +163,8 @@ public:
     // Creates a new file; nullptr when it cannot be created, also when it exists.
     virtual std::unique_ptr<OutputStream> CreateNewFile(const char* path) = 0;
 
-    // Starts a batch file hidden through the shell's default action. nullptr when the shell refuses; a
-    // process whose handle the shell did not return answers every wait with Failed.
-    virtual std::unique_ptr<StartedProcess> StartThroughShellHidden(const char* path) = 0;
-    // Starts a batch file hidden as a new process, with WOW64 file-system redirection off for the start only,
-    // so that a 32-bit program on 64-bit Windows starts the native command processor. nullptr when it cannot
-    // be started.
-    virtual std::unique_ptr<StartedProcess> StartProcessHidden(const char* path) = 0;
+    // Starts a program hidden (see HiddenStart), in the current folder. nullptr when it cannot be started.
+    virtual std::unique_ptr<StartedProcess> StartHidden(const HiddenStart& start) = 0;
 
     // The INF file names of the system's INF folder as a list of NUL-ended names closed by an empty name,
     // exactly as the setup API's list query gives it. With no buffer (nullptr, 0) it only reports the size.

@@ -1,8 +1,8 @@
 #include "platform/Win32SystemServices.h"
 
 #include "platform/FixedText.h"
+#include "platform/HiddenProcess.h"
 #include "platform/InstallationGuard.h"
-#include "platform/MessageLoop.h"
 #include "platform/StagingFolder.h"
 #include "platform/TempFolder.h"
 #include "platform/UniqueHandle.h"
@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include <setupapi.h>
-#include <shellapi.h>
 #include <winspool.h>
 
 #include <cstdio>
@@ -18,9 +17,6 @@
 
 // Record sizes the installer was built around, checked where they hold: the 32-bit product.
 #if defined(_WIN32) && !defined(_WIN64)
-static_assert(sizeof(SHELLEXECUTEINFOA) == 60, "SHELLEXECUTEINFOA is 60 bytes on 32-bit Windows");
-static_assert(sizeof(STARTUPINFOA) == 68, "STARTUPINFOA is 68 bytes on 32-bit Windows");
-static_assert(sizeof(PROCESS_INFORMATION) == 16, "PROCESS_INFORMATION is 16 bytes on 32-bit Windows");
 static_assert(sizeof(PORT_INFO_1A) == 4, "PORT_INFO_1A holds one pointer");
 #endif
 static_assert(sizeof(OSVERSIONINFOEXA) == 156, "OSVERSIONINFOEXA is 156 bytes");
@@ -33,8 +29,6 @@ DWORD ClampToDword(size_t size) {
 }
 
 constexpr DWORD kInfStyles = INF_STYLE_OLDNT | INF_STYLE_WIN4;
-constexpr DWORD kWaitSliceMilliseconds = 1000;
-constexpr size_t kProcessPathBufferSize = 1024;
 // The port list can grow between the size query and the list call (a network port appears): ask again a few
 // times with the newly needed size.
 constexpr int kPortListAttempts = 4;
@@ -95,79 +89,6 @@ private:
     bool m_closed = false;
 };
 
-// WOW64 file-system redirection off for as long as the object lives, where the system has the switch (a
-// 32-bit program on 64-bit Windows). Both calls are looked up: 32-bit Windows XP has neither.
-class RedirectionOff {
-public:
-    RedirectionOff() {
-        const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
-        if (kernel == nullptr)
-            return;
-        m_revert = reinterpret_cast<RevertRedirection>(
-            reinterpret_cast<void*>(::GetProcAddress(kernel, "Wow64RevertWow64FsRedirection")));
-        const auto disable = reinterpret_cast<DisableRedirection>(
-            reinterpret_cast<void*>(::GetProcAddress(kernel, "Wow64DisableWow64FsRedirection")));
-        m_off = m_revert != nullptr && disable != nullptr && disable(&m_oldValue);
-    }
-    ~RedirectionOff() {
-        if (m_off)
-            m_revert(m_oldValue);
-    }
-    RedirectionOff(const RedirectionOff&) = delete;
-    RedirectionOff& operator=(const RedirectionOff&) = delete;
-
-private:
-    using DisableRedirection = BOOL(WINAPI*)(PVOID*);
-    using RevertRedirection = BOOL(WINAPI*)(PVOID);
-    RevertRedirection m_revert = nullptr;
-    PVOID m_oldValue = nullptr;
-    bool m_off = false;
-};
-
-class Win32Process : public StartedProcess {
-public:
-    explicit Win32Process(HANDLE process) : m_process(process) {}
-    Result Ended() override {
-        Result result;
-        DWORD exitCode = 0;
-        FILETIME created, exited, kernel, user;
-        if (m_process.get() == nullptr || !::GetExitCodeProcess(m_process.get(), &exitCode) ||
-            exitCode == STILL_ACTIVE ||
-            !::GetProcessTimes(m_process.get(), &created, &exited, &kernel, &user))
-            return result;
-        result.known = true;
-        result.exitCode = exitCode;
-        const unsigned long long start =
-            (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
-        const unsigned long long end =
-            (static_cast<unsigned long long>(exited.dwHighDateTime) << 32) | exited.dwLowDateTime;
-        result.runMilliseconds = end > start ? (end - start) / 10000 : 0; // 100-ns units
-        return result;
-    }
-    WaitOutcome WaitOneSlice() override {
-        if (m_process.get() == nullptr)
-            return WaitOutcome::Failed; // the shell started it without giving us a handle
-        LoopUntil slice;
-        slice.handle = m_process.get();
-        slice.timeoutMs = kWaitSliceMilliseconds;
-        switch (RunMessageLoop(slice)) {
-        case LoopEnd::TimedOut:
-            return WaitOutcome::StillRunning;
-        case LoopEnd::Signalled:
-            return WaitOutcome::Ended;
-        case LoopEnd::Quit: // nobody posts it; should anybody, the batch is waited for to its end regardless
-            return ::WaitForSingleObject(m_process.get(), kWaitSliceMilliseconds) == WAIT_TIMEOUT
-                       ? WaitOutcome::StillRunning
-                       : WaitOutcome::Ended;
-        default:
-            return WaitOutcome::Failed;
-        }
-    }
-
-private:
-    UniqueHandle m_process;
-};
-
 // An open INF; the services, which hold the setup library, outlive every file they open.
 class Win32InfFile : public InfFile {
 public:
@@ -203,12 +124,9 @@ bool IsSpoolerUnreachable(DWORD error) {
 } // namespace
 
 Win32SystemServices::Win32SystemServices(FatalErrorReporter& reporter)
-    : m_spooler("winspool.drv", reporter), m_setup("setupapi.dll", reporter), m_com("ole32.dll", reporter) {}
+    : m_spooler("winspool.drv", reporter), m_setup("setupapi.dll", reporter) {}
 
-Win32SystemServices::~Win32SystemServices() {
-    if (m_comEntered)
-        m_com->CoUninitialize();
-}
+Win32SystemServices::~Win32SystemServices() = default;
 
 TempFolderResult Win32SystemServices::GetTempFolder(char* buffer, size_t size) {
     return QueryAnsiTempFolder(buffer, size);
@@ -304,61 +222,8 @@ std::unique_ptr<OutputStream> Win32SystemServices::CreateNewFile(const char* pat
     return std::make_unique<FileOutput>(file);
 }
 
-void Win32SystemServices::InitializeComOnce() {
-    if (m_comTried)
-        return;
-    m_comTried = true;
-    // No DDE for OLE 1 objects: the shell's documented setting. An apartment this thread already has in
-    // another model (RPC_E_CHANGED_MODE) stays as it is, and is not ours to leave.
-    const HRESULT result = m_com->CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    m_comEntered = SUCCEEDED(result);
-}
-
-std::unique_ptr<StartedProcess> Win32SystemServices::StartThroughShellHidden(const char* path) {
-    InitializeComOnce();
-    SHELLEXECUTEINFOA request;
-    ::ZeroMemory(&request, sizeof(request));
-    request.cbSize = sizeof(request);
-    // No message box of the shell's own: a failure reaches the user as the installer's message.
-    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-    request.lpFile = path;
-    request.nShow = SW_HIDE;
-    if (!::ShellExecuteExA(&request))
-        return nullptr;
-    // The shell may hand the file to a program it reuses (DDE) and give no process to wait for: nothing then
-    // tells when the batch has ended.
-    if (request.hProcess == nullptr)
-        return nullptr;
-    return std::make_unique<Win32Process>(request.hProcess);
-}
-
-std::unique_ptr<StartedProcess> Win32SystemServices::StartProcessHidden(const char* path) {
-    char applicationName[kProcessPathBufferSize];
-    // The command line quotes the path: a temporary folder with blanks ("Documents and Settings") would
-    // otherwise split it, and the batch would silently not run.
-    char commandLine[kProcessPathBufferSize + 2];
-    if (!JoinText(applicationName, {path}) || !JoinText(commandLine, {"\"", path, "\""}))
-        return nullptr;
-
-    STARTUPINFOA startup;
-    ::ZeroMemory(&startup, sizeof(startup));
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_HIDE;
-    PROCESS_INFORMATION process;
-    ::ZeroMemory(&process, sizeof(process));
-    // Off for the start only: everything else (libraries loaded later, the INF purge, the install batch's
-    // start on the reinstall path) runs as the system set it.
-    BOOL started = FALSE;
-    {
-        const RedirectionOff redirectionOff;
-        started = ::CreateProcessA(applicationName, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                   &startup, &process);
-    }
-    if (!started)
-        return nullptr;
-    ::CloseHandle(process.hThread);
-    return std::make_unique<Win32Process>(process.hProcess);
+std::unique_ptr<StartedProcess> Win32SystemServices::StartHidden(const HiddenStart& start) {
+    return StartHiddenProcess(start);
 }
 
 bool Win32SystemServices::GetInfFileList(char* buffer, size_t size, size_t* required) {

@@ -25,20 +25,13 @@ public:
     WindowsVersion QueryVersion() override;
     std::unique_ptr<InputStream> OpenForReading(const char* path) override;
     std::unique_ptr<OutputStream> CreateNewFile(const char* path) override;
-    std::unique_ptr<StartedProcess> StartThroughShellHidden(const char* path) override;
-    std::unique_ptr<StartedProcess> StartProcessHidden(const char* path) override;
+    std::unique_ptr<StartedProcess> StartHidden(const HiddenStart& start) override;
     bool GetInfFileList(char* buffer, size_t size, size_t* required) override;
     std::unique_ptr<InfFile> OpenInf(const char* name) override;
     bool UninstallOemInf(const char* name) override;
     PortList EnumeratePorts() override;
 
 private:
-    // Enters this thread into a single-threaded COM apartment once, as the shell asks of its callers.
-    void InitializeComOnce();
-
     SystemLibraryCalls<SpoolerCalls> m_spooler;
     SystemLibraryCalls<SetupCalls> m_setup;
-    SystemLibraryCalls<ComCalls> m_com;
-    bool m_comTried = false;
-    bool m_comEntered = false; // balanced by CoUninitialize when the services go
 };

@@ -6,6 +6,7 @@
 #include "prep/DriverFileNames.h"
 #include "prep/DriverProbe.h"
 #include "prep/TemplateExpansion.h"
+#include "sequences/BatchStart.h"
 #include "sequences/SequenceSteps.h"
 
 #include <string>
@@ -64,7 +65,7 @@ void DriverSequences::Install() {
     const StagingNames names(m_system, m_nHeadSize,
                              {StagedName::Folder, StagedName::InstallBatch, StagedName::DescriptionFile,
                               StagedName::SettingsFile, StagedName::SetupFile});
-    // The shell gets the batch under a path of its own, with a separator of its own after the folder.
+    // The batch is started under a path of its own, with a separator of its own after the folder.
     char launchPath[kLaunchPathBufferSize];
     EndUnlessNamesFit(m_ui, names, BuildLaunchPath(launchPath, names.TempFolder()));
     UseStagingFolder(names[StagedName::Folder]);
@@ -87,7 +88,8 @@ void DriverSequences::Install() {
     }
     m_ui.SetInstallProgress(30);
 
-    const std::unique_ptr<StartedProcess> batch = m_system.StartThroughShellHidden(launchPath);
+    const std::unique_ptr<StartedProcess> batch =
+        StartBatchHidden(m_system, launchPath, BatchRedirection::AsSystemSet);
     if (!batch) {
         m_ui.ShowMessage(kInstallBatchNotStartedMessage, MessageButtons::Ok);
         m_ui.EndProcess(1);

@@ -4,6 +4,7 @@
 #include "prep/DriverFileNames.h"
 #include "prep/DriverProbe.h"
 #include "prep/TemplateExpansion.h"
+#include "sequences/BatchStart.h"
 #include "sequences/OemInfPurge.h"
 #include "sequences/SequenceSteps.h"
 
@@ -32,7 +33,8 @@ void StageUninstallBatch(SystemServices& system, InstallerUi& ui, const HeadSize
 // redirection is off for the start only.
 std::unique_ptr<StartedProcess> StartUninstallBatch(SystemServices& system, InstallerUi& ui,
                                                     const char* stagedBatch) {
-    std::unique_ptr<StartedProcess> batch = system.StartProcessHidden(stagedBatch);
+    std::unique_ptr<StartedProcess> batch =
+        StartBatchHidden(system, stagedBatch, BatchRedirection::OffForTheStart);
     if (!batch)
         ui.ShowMessage(kUninstallBatchNotStartedMessage, MessageButtons::Ok);
     return batch;

@@ -1,5 +1,6 @@
 #include "unattended/LoggingSystemServices.h"
 
+#include "prep/HeadSizeCatalogue.h"
 #include "unattended/LogText.h"
 
 namespace {
@@ -45,10 +46,63 @@ std::string Seconds(unsigned long long milliseconds) {
     return std::to_string(milliseconds / 1000) + "." + std::to_string(milliseconds % 1000 / 100) + " s";
 }
 
+// A batch's standard output and error, a log line for each of its lines as it arrives, so that a run ended
+// half-way keeps what the batch had said. Bounded like the rest of the log: each line is cut to the log's
+// line length, and after kMaxOutputLines lines only the number of the bytes left out is told.
+class BatchOutputLog : public ProcessOutput {
+public:
+    explicit BatchOutputLog(InstallLog& log) : m_log(log) {}
+    void Take(const char* bytes, size_t count) override {
+        for (size_t i = 0; i < count; ++i) {
+            if (bytes[i] == '\n') {
+                EndLine();
+            } else if (m_line.size() < kMaxStoredLineBytes) {
+                m_line += bytes[i];
+            } else {
+                ++m_lineBytesLeftOut;
+            }
+        }
+    }
+    // The last line, even without its line end, and what was left out.
+    void Finish() {
+        if (!m_line.empty() || m_lineBytesLeftOut > 0)
+            EndLine();
+        if (m_bytesLeftOut > 0)
+            m_log.Line("batch output: " + std::to_string(m_bytesLeftOut) + " more bytes not logged");
+        m_bytesLeftOut = 0;
+    }
+
+private:
+    static constexpr size_t kMaxOutputLines = 200;
+    static constexpr size_t kMaxStoredLineBytes = 2 * kMaxLogLineChars;
+
+    void EndLine() {
+        if (m_linesLogged < kMaxOutputLines) {
+            // The command processor ends its lines with CR LF.
+            if (!m_line.empty() && m_line.back() == '\r')
+                m_line.pop_back();
+            m_log.Line("batch output: " + m_line);
+            ++m_linesLogged;
+        } else {
+            m_bytesLeftOut += m_line.size() + m_lineBytesLeftOut + 1;
+        }
+        m_line.clear();
+        m_lineBytesLeftOut = 0;
+    }
+
+    InstallLog& m_log;
+    std::string m_line;
+    unsigned long long m_lineBytesLeftOut = 0;
+    size_t m_linesLogged = 0;
+    unsigned long long m_bytesLeftOut = 0;
+};
+
 class LoggedProcess : public StartedProcess {
 public:
-    LoggedProcess(std::unique_ptr<StartedProcess> process, InstallLog& log, std::string path, bool& failed)
-        : m_process(std::move(process)), m_log(log), m_path(std::move(path)), m_failed(failed) {}
+    LoggedProcess(std::unique_ptr<BatchOutputLog> output, std::unique_ptr<StartedProcess> process,
+                  InstallLog& log, BatchRun run, std::vector<BatchRun>& runs)
+        : m_output(std::move(output)), m_process(std::move(process)), m_log(log), m_run(std::move(run)),
+          m_runs(runs) {}
     WaitOutcome WaitOneSlice() override {
         const WaitOutcome outcome = m_process->WaitOneSlice();
         if (outcome != WaitOutcome::StillRunning)
@@ -59,22 +113,24 @@ public:
 
 private:
     void Report(WaitOutcome outcome) {
+        m_output->Finish();
         const Result result = outcome == WaitOutcome::Ended ? m_process->Ended() : Result{};
+        m_run.known = result.known;
+        m_run.exitCode = result.exitCode;
+        m_runs.push_back(m_run);
         if (!result.known) {
-            m_failed = true;
-            m_log.Line("batch " + m_path + " ended; its exit code cannot be told");
+            m_log.Line("batch " + m_run.description + " ended; its exit code cannot be told");
             return;
         }
-        if (result.exitCode != 0)
-            m_failed = true;
-        m_log.Line("batch " + m_path + " ended with exit code " + std::to_string(result.exitCode) +
+        m_log.Line("batch " + m_run.description + " ended with exit code " + std::to_string(result.exitCode) +
                    " after " + Seconds(result.runMilliseconds));
     }
 
+    std::unique_ptr<BatchOutputLog> m_output; // outlives the process, which hands it the output
     std::unique_ptr<StartedProcess> m_process;
     InstallLog& m_log;
-    std::string m_path;
-    bool& m_failed;
+    BatchRun m_run;
+    std::vector<BatchRun>& m_runs;
 };
 
 template <class Removal> class LoggedInf : public InfFile {
@@ -165,7 +221,10 @@ StagingFolder LoggingSystemServices::MakeStagingFolder(const char* path) {
 
 std::unique_ptr<InputStream> LoggingSystemServices::OpenForReading(const char* path) {
     m_lastRead = path;
-    return m_system.OpenForReading(path);
+    std::unique_ptr<InputStream> stream = m_system.OpenForReading(path);
+    if (!stream)
+        m_log.Line(std::string("file ") + path + " cannot be opened for reading");
+    return stream;
 }
 
 std::unique_ptr<OutputStream> LoggingSystemServices::CreateNewFile(const char* path) {
@@ -177,23 +236,27 @@ std::unique_ptr<OutputStream> LoggingSystemServices::CreateNewFile(const char* p
     return std::make_unique<CountingOutput>(std::move(stream), m_log, m_lastRead, path);
 }
 
-std::unique_ptr<StartedProcess> LoggingSystemServices::StartThroughShellHidden(const char* path) {
-    return Started(m_system.StartThroughShellHidden(path), path);
-}
+std::unique_ptr<StartedProcess> LoggingSystemServices::StartHidden(const HiddenStart& start) {
+    BatchRun run;
+    run.batch = start.batchFile != nullptr ? start.batchFile : start.program;
+    run.headSize = m_selection != nullptr ? m_selection->m_nHeadSize : -1;
+    run.description = run.batch;
+    if (run.headSize >= 0 && run.headSize < kHeadSizeCount)
+        run.description += std::string(" for ") + g_szHeadSizeMm[run.headSize] + " mm";
 
-std::unique_ptr<StartedProcess> LoggingSystemServices::StartProcessHidden(const char* path) {
-    return Started(m_system.StartProcessHidden(path), path);
-}
-
-std::unique_ptr<StartedProcess> LoggingSystemServices::Started(std::unique_ptr<StartedProcess> process,
-                                                               const char* path) {
+    // The batch's output is taken into the log: it says why a batch failed.
+    auto output = std::make_unique<BatchOutputLog>(m_log);
+    HiddenStart captured = start;
+    captured.output = output.get();
+    std::unique_ptr<StartedProcess> process = m_system.StartHidden(captured);
     if (!process) {
-        m_batchFailed = true;
-        m_log.Line(std::string("batch ") + path + " could not be started");
+        m_batchNotStarted = true;
+        m_log.Line("batch " + run.description + " could not be started (" + start.program + ")");
         return nullptr;
     }
-    m_log.Line(std::string("batch ") + path + " started");
-    return std::make_unique<LoggedProcess>(std::move(process), m_log, path, m_batchFailed);
+    m_log.Line("batch " + run.description + " started: " + start.commandLine);
+    return std::make_unique<LoggedProcess>(std::move(output), std::move(process), m_log, std::move(run),
+                                           m_batchRuns);
 }
 
 std::unique_ptr<InfFile> LoggingSystemServices::OpenInf(const char* name) {

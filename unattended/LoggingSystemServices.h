@@ -4,16 +4,31 @@
 #pragma once
 
 #include "platform/SystemServices.h"
+#include "prep/HeadSizeCatalogue.h"
 #include "unattended/InstallLog.h"
 
 #include <string>
+#include <vector>
+
+// One batch that ran to its end.
+struct BatchRun {
+    std::string batch;       // the staged batch file
+    int headSize = -1;       // the width selected when it started; -1 when unknown
+    std::string description; // the batch and its width, as the log names it
+    bool known = false;      // false: its exit code cannot be told
+    unsigned long exitCode = 0;
+};
 
 class LoggingSystemServices : public SystemServices {
 public:
     LoggingSystemServices(SystemServices& system, InstallLog& log) : m_system(system), m_log(log) {}
 
-    // True once a batch has ended with an exit code other than 0 (or its end could not be told).
-    bool AnyBatchFailed() const { return m_batchFailed; }
+    // The width a batch is started for is read from `selection` at its start, for the log and BatchRuns.
+    void NameWidthsFrom(const HeadSizeSelection& selection) { m_selection = &selection; }
+    // Every batch that ran to its end, in order.
+    const std::vector<BatchRun>& BatchRuns() const { return m_batchRuns; }
+    // True once a batch could not be started.
+    bool AnyBatchNotStarted() const { return m_batchNotStarted; }
 
     TempFolderResult GetTempFolder(char* buffer, size_t size) override;
     bool GetSystemFolder(char* buffer, size_t size) override {
@@ -30,8 +45,7 @@ public:
     WindowsVersion QueryVersion() override { return m_system.QueryVersion(); }
     std::unique_ptr<InputStream> OpenForReading(const char* path) override;
     std::unique_ptr<OutputStream> CreateNewFile(const char* path) override;
-    std::unique_ptr<StartedProcess> StartThroughShellHidden(const char* path) override;
-    std::unique_ptr<StartedProcess> StartProcessHidden(const char* path) override;
+    std::unique_ptr<StartedProcess> StartHidden(const HiddenStart& start) override;
     bool GetInfFileList(char* buffer, size_t size, size_t* required) override {
         return m_system.GetInfFileList(buffer, size, required);
     }
@@ -40,12 +54,12 @@ public:
     PortList EnumeratePorts() override { return m_system.EnumeratePorts(); }
 
 private:
-    std::unique_ptr<StartedProcess> Started(std::unique_ptr<StartedProcess> process, const char* path);
-
     SystemServices& m_system;
     InstallLog& m_log;
     std::string m_lastRead; // the file most recently opened for reading: the source of the next expansion
-    bool m_batchFailed = false;
+    const HeadSizeSelection* m_selection = nullptr;
+    std::vector<BatchRun> m_batchRuns;
+    bool m_batchNotStarted = false;
     // What became of the INF being looked at: the purge removes an INF while it is open.
     struct InfRemoval {
         bool tried = false;

@@ -16,6 +16,10 @@ const char* ExitCodeMeaning(int unattendedExitCode) {
         return "the log cannot be written";
     case kExitInvalidCommandLine:
         return "invalid command line";
+    case kExitRestartRequired:
+        return "success, a restart is needed to complete it";
+    case kExitRestartInitiated:
+        return "success, the package's batch started a restart";
     default:
         return "unknown exit code";
     }

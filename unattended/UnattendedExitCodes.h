@@ -5,10 +5,12 @@
 constexpr int kExitSuccess = 0;
 constexpr int kExitNotInstalled = 1; // /status: the width is not installed
 constexpr int kExitNotAdministrator = 740;
+constexpr int kExitRestartInitiated = 1641; // done; the package's batch started a restart of the computer
 constexpr int kExitActionFailed = 1603;
 constexpr int kExitInstallInProgress = 1618;
 constexpr int kExitLogNotWritable = 1622;
 constexpr int kExitInvalidCommandLine = 1639;
+constexpr int kExitRestartRequired = 3010; // done; a restart of the computer completes it
 
 // What an exit code means, for the log's last line: "success", "the action failed", ...
 const char* ExitCodeMeaning(int unattendedExitCode);

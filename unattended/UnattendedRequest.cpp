@@ -8,7 +8,7 @@ namespace {
 // Problems quote the argument they are about, cut short: a hostile command line must not make a huge box.
 constexpr size_t kMaxQuotedChars = 60;
 
-enum class Switch { Install, Uninstall, Status, Port, Log, Quiet, Passive, Help };
+enum class Switch { Install, Uninstall, Status, Port, Log, Package, Quiet, Passive, Help };
 
 struct SwitchInfo {
     const char* name; // lower case, without the leading '/' or '-'
@@ -22,6 +22,7 @@ const SwitchInfo kSwitches[] = {
     {"status", Switch::Status, "a print-head width"},
     {"port", Switch::Port, "a port name"},
     {"log", Switch::Log, "a file name"},
+    {"package", Switch::Package, "a folder"},
     {"quiet", Switch::Quiet, nullptr},
     {"passive", Switch::Passive, nullptr},
     {"?", Switch::Help, nullptr},
@@ -91,6 +92,42 @@ bool AsksForQuiet(const std::vector<std::string>& arguments) {
     return false;
 }
 
+// The value of the first /log that would parse, for the log of a refused line or of Help; empty: none.
+std::string FirstParsedLogPath(const std::vector<std::string>& arguments) {
+    for (size_t i = 0; i + 1 < arguments.size(); ++i) {
+        const SwitchInfo* info = IsSwitch(arguments[i]) ? FindSwitch(arguments[i]) : nullptr;
+        const std::string& value = arguments[i + 1];
+        if (info != nullptr && info->which == Switch::Log && !IsSwitch(value) && !value.empty() &&
+            value.size() <= kMaxLogPathChars)
+            return value;
+    }
+    return std::string();
+}
+
+bool AnySwitch(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (IsSwitch(argument))
+            return true;
+    }
+    return false;
+}
+
+bool AsksForAnyWindowSwitch(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (IsSwitch(argument) && (SwitchName(argument) == "quiet" || SwitchName(argument) == "passive"))
+            return true;
+    }
+    return false;
+}
+
+// The last part of a folder path, without the separators after it.
+std::string LastPathPart(std::string path) {
+    while (!path.empty() && (path.back() == '\\' || path.back() == '/'))
+        path.pop_back();
+    const size_t separator = path.find_last_of("\\/:");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
 UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
     UnattendedRequest request;
     bool seen[sizeof kSwitches / sizeof kSwitches[0]] = {};
@@ -101,7 +138,8 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (!IsSwitch(argument))
-            continue;
+            return Invalid("Unexpected word " + Quoted(argument) +
+                           ": put a value with blanks in quotes, and nothing but switches and their values");
         const SwitchInfo* info = FindSwitch(argument);
         if (info == nullptr)
             return Invalid("Unknown switch " + Quoted(argument));
@@ -157,6 +195,15 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
                                " characters");
             request.logPath = value;
             break;
+        case Switch::Package:
+            if (value.size() > kMaxLogPathChars)
+                return Invalid("The package folder name is longer than " + std::to_string(kMaxLogPathChars) +
+                               " characters");
+            if (AsciiLower(LastPathPart(value)) != AsciiLower(kPackageFolderName))
+                return Invalid("/package names the driver package folder itself, " +
+                               std::string(kPackageFolderName) + ", not " + Quoted(value));
+            request.packagePath = value;
+            break;
         case Switch::Quiet:
             quiet = true;
             break;
@@ -173,6 +220,8 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
                        " needs an action: /install, /uninstall or /status");
     if (portGiven && request.action != UnattendedAction::Install)
         return Invalid("/port goes only with /install");
+    if (!request.packagePath.empty() && request.action == UnattendedAction::Status)
+        return Invalid("/package goes only with /install or /uninstall");
     if (quiet && passive)
         return Invalid("/quiet and /passive cannot be given together");
     if (quiet)
@@ -182,8 +231,13 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
 
 } // namespace
 
+const char kPackageFolderName[] = "Brovalin";
+
 UnattendedRequest ParseCommandLine(const std::vector<std::string>& arguments) {
     UnattendedRequest request;
+    // Words without any switch: the interactive program, as shortcuts with extra words always had it.
+    if (!AnySwitch(arguments))
+        return request;
     bool help = false;
     for (const std::string& argument : arguments) {
         const SwitchInfo* info = IsSwitch(argument) ? FindSwitch(argument) : nullptr;
@@ -193,8 +247,12 @@ UnattendedRequest ParseCommandLine(const std::vector<std::string>& arguments) {
         request.action = UnattendedAction::Help;
     else
         request = ParseStrictly(arguments);
-    // A quiet run shows nothing, not even the usage after a mistake: nobody is there to close it.
-    if (request.action == UnattendedAction::Help || !request.valid)
+    // A quiet or passive run shows no box, not even the usage after a mistake: nobody may be there to close
+    // it.
+    if (request.action == UnattendedAction::Help || !request.valid) {
         request.ui = AsksForQuiet(arguments) ? UnattendedUi::Quiet : UnattendedUi::Passive;
+        request.usageBoxAllowed = !AsksForAnyWindowSwitch(arguments);
+        request.logPath = FirstParsedLogPath(arguments);
+    }
     return request;
 }

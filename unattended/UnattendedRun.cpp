@@ -1,9 +1,8 @@
 #include "unattended/UnattendedRun.h"
 
-#include "prep/DriverFileNames.h"
-#include "prep/DriverProbe.h"
 #include "prep/HeadSizeCatalogue.h"
 #include "sequences/DriverSequences.h"
+#include "unattended/ActionOutcome.h"
 #include "unattended/LoggingSystemServices.h"
 #include "unattended/UnattendedExitCodes.h"
 
@@ -33,11 +32,6 @@ void LogWindowsVersion(SystemServices& system, InstallLog& log) {
              ProductTypeName(version.productType) + ")");
 }
 
-bool IsInstalled(SystemServices& system, int headSize) {
-    char probeName[kProbeNameBufferSize];
-    return BuildProbeName(probeName, headSize) && IsDriverInstalled(system, probeName);
-}
-
 std::string Width(int headSize) {
     return std::string(g_szHeadSizeMm[headSize]) + " mm";
 }
@@ -49,12 +43,12 @@ int Finish(InstallLog& log, int exitCode) {
 
 } // namespace
 
-int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, SystemServices& system,
-                        UnattendedInstallerUi& ui, InstallLog& log) {
+int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, bool packageFound,
+                        SystemServices& system, UnattendedInstallerUi& ui, InstallLog& log) {
     LogWindowsVersion(system, log);
 
     if (request.action == UnattendedAction::Status) {
-        const bool installed = IsInstalled(system, request.headSize);
+        const bool installed = IsWidthInstalled(system, request.headSize);
         log.Line("driver for " + Width(request.headSize) +
                  (installed ? " is installed" : " is not installed"));
         return Finish(log, installed ? kExitSuccess : kExitNotInstalled);
@@ -79,20 +73,24 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
         return Finish(log, kExitActionFailed);
     }
 
+    // Removing what is not there leaves the machine as asked: a deployment tool's uninstall may run twice.
+    if (request.action == UnattendedAction::Uninstall && !IsWidthInstalled(system, request.headSize)) {
+        log.Line("driver for " + Width(request.headSize) + " is not installed: nothing to remove");
+        return Finish(log, kExitSuccess);
+    }
+    // Nothing is staged or protected for a package that is not there.
+    if (!packageFound)
+        return Finish(log, kExitActionFailed);
+
     LoggingSystemServices loggingSystem(system, log);
     DriverSequences sequences(loggingSystem, ui);
+    loggingSystem.NameWidthsFrom(sequences);
     switch (request.action) {
     case UnattendedAction::Install:
         log.Line("install the driver for " + Width(request.headSize) + " on port " + request.port);
         sequences.OnInstall();
         break;
     case UnattendedAction::Uninstall:
-        // Removing what is not there leaves the machine as asked: a deployment tool's uninstall may run
-        // twice.
-        if (!IsInstalled(system, request.headSize)) {
-            log.Line("driver for " + Width(request.headSize) + " is not installed: nothing to remove");
-            return Finish(log, kExitSuccess);
-        }
         log.Line("uninstall the driver for " + Width(request.headSize));
         sequences.OnUninstall();
         break;
@@ -104,6 +102,7 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
         return Finish(log, kExitInvalidCommandLine);
     }
     ui.CloseProgressWindow();
-    const bool succeeded = ui.Completed() && !loggingSystem.AnyBatchFailed();
-    return Finish(log, succeeded ? kExitSuccess : kExitActionFailed);
+    if (!ui.Completed() || loggingSystem.AnyBatchNotStarted())
+        return Finish(log, kExitActionFailed);
+    return Finish(log, JudgeActionOutcome(request, loggingSystem.BatchRuns(), system, log));
 }

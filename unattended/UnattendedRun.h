@@ -9,5 +9,7 @@
 
 // Runs a valid request's action (Install, Uninstall, UninstallAll or Status) and answers its exit code; the
 // log gets a line per step. A failure that ends the program mid-way leaves through the ui's EndProcess.
-int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, SystemServices& system,
-                        UnattendedInstallerUi& ui, InstallLog& log);
+// Without the driver package (`packageFound` false; the caller has logged where it looked) an action that has
+// something to do ends with 1603 before anything is staged.
+int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, bool packageFound,
+                        SystemServices& system, UnattendedInstallerUi& ui, InstallLog& log);

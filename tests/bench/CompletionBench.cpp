@@ -108,12 +108,10 @@ public:
     std::unique_ptr<OutputStream> CreateNewFile(const char* path) override {
         return m_real.CreateNewFile(path);
     }
-    std::unique_ptr<StartedProcess> StartThroughShellHidden(const char* path) override {
-        return m_real.StartThroughShellHidden(path);
-    }
-    std::unique_ptr<StartedProcess> StartProcessHidden(const char* path) override {
-        std::unique_ptr<StartedProcess> started = m_real.StartProcessHidden(path);
-        if (started)
+    std::unique_ptr<StartedProcess> StartHidden(const HiddenStart& start) override {
+        std::unique_ptr<StartedProcess> started = m_real.StartHidden(start);
+        // The uninstall batch is the one the bench times.
+        if (started && start.redirectionOff)
             OpenNewestChild();
         return started;
     }

@@ -1,8 +1,8 @@
 // The unattended log as an administrator reads it afterwards: a whole install line by line (version and
-// command line, Windows, package folder, width and port, every file staged with its size, every driver
-// module copied or missing, the batch with its exit code, the exit code last), each line stamped with the
-// local time; an Uninstall All's OEM INF lines; and the deployment line an administrator starts with, from
-// the install to the purge.
+// command line, account, time zone, Windows, package folder, width and port, every file staged with its size,
+// every driver module copied or missing, the batch with its exit code, the exit code last), each line stamped
+// with the local time; an Uninstall All's OEM INF lines; and the deployment line an administrator starts
+// with, from the install to the purge.
 #include "app/version.h"
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
@@ -118,9 +118,14 @@ TEST_F(UnattendedLogTest, WholeInstallIsLoggedStepByStep) {
     const std::string temp = tempFolder() + "\\";
     const std::string joinedStaging = temp + "\\Brovalin";
     const std::string launchPath = joinedStaging + "\\install.bat";
+    char systemFolder[MAX_PATH];
+    ASSERT_NE(::GetSystemDirectoryA(systemFolder, sizeof systemFolder), 0u);
+    const std::string commandProcessor = std::string(systemFolder) + "\\cmd.exe";
     std::vector<std::string> expected = {
         std::string("BrovalinPrintInstaller ") + BROVALIN_VERSION_TEXT + ", command line: \"" +
             programPath() + "\" " + ArgumentsOf(install),
+        "account <name>, interactive desktop",
+        "time zone <zone>",
         "driver package " + workFolder() + "\\Brovalin (current folder)",
         WindowsVersionLine(),
         std::string("install the driver for 72 mm on port ") + kPort,
@@ -152,14 +157,22 @@ TEST_F(UnattendedLogTest, WholeInstallIsLoggedStepByStep) {
             }
         }
     }
-    expected.push_back("batch " + launchPath + " started");
-    expected.push_back("batch " + launchPath + " ended with exit code 0 after <run time>");
+    // The command processor by its full path, and the line it is given.
+    expected.push_back("batch " + launchPath + " for 72 mm started: \"" + commandProcessor + "\" /d /c \"\"" +
+                       launchPath + "\"\"");
+    expected.push_back("batch " + launchPath + " for 72 mm ended with exit code 0 after <run time>");
     expected.push_back("exit code 0: success");
 
     std::vector<std::string> seen = texts;
     static const std::regex runTime(R"((.* ended with exit code 0 after )\d+\.\d s)");
-    for (std::string& text : seen)
+    // The account is the prefix's user; the zone the machine's, as an offset and a name.
+    static const std::regex account(R"(account [^ ]+\\[^ ]+(, interactive desktop))");
+    static const std::regex zone(R"(time zone UTC[+-]\d\d:\d\d( \(.+\))?)");
+    for (std::string& text : seen) {
         text = std::regex_replace(text, runTime, "$1<run time>");
+        text = std::regex_replace(text, account, "account <name>$1");
+        text = std::regex_replace(text, zone, "time zone <zone>");
+    }
     EXPECT_EQ(seen, expected) << "log:" << Listing(texts) << "\nexpected:" << Listing(expected);
 }
 
@@ -249,7 +262,7 @@ TEST_F(UnattendedDeploymentTest, InstallStatusAndUninstallAllFromTheCommandLine)
                     logged(" copied to " + path))
             << path << " is not in the log:" << Listing(texts);
     }
-    EXPECT_TRUE(logged("\\Brovalin\\install.bat ended with exit code 0 after ")) << Listing(texts);
+    EXPECT_TRUE(logged("\\Brovalin\\install.bat for 72 mm ended with exit code 0 after ")) << Listing(texts);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back(), "exit code 0: success");
 

@@ -141,12 +141,6 @@ TEST(ParseCommandLine, AcceptedCommandLines) {
          "USB001",
          kPassive,
          "C:\\My logs\\a.log"},
-        {{"word", "/install", "72", "another", "/quiet", "word"},
-         UnattendedAction::Install,
-         3,
-         "USB001",
-         kQuiet,
-         ""},
         {{"/uninstall", "104", "/quiet"}, UnattendedAction::Uninstall, 5, "USB001", kQuiet, ""},
         {{"/uninstall", "all"}, UnattendedAction::UninstallAll, -1, "USB001", kPassive, ""},
         {{"/Uninstall", "ALL", "/log", "u.log"},
@@ -190,7 +184,8 @@ TEST(ParseCommandLine, AcceptedCommandLines) {
 
 struct InvalidCase {
     Arguments arguments;
-    std::string problem; // the whole problem text
+    std::string problem;      // the whole problem text
+    std::string logPath = ""; // the first /log whose value parses: the refusal is logged there
 };
 
 TEST(ParseCommandLine, RefusedCommandLinesSayWhy) {
@@ -224,12 +219,12 @@ TEST(ParseCommandLine, RefusedCommandLinesSayWhy) {
         {{"/status", "72", "/uninstall", "all"}, "Only one of /install, /uninstall and /status can be given"},
         {{"/install", "72", "-INSTALL", "54"}, "/install is given twice"},
         {{"/install", "72", "/quiet", "/quiet"}, "/quiet is given twice"},
-        {{"/install", "72", "/log", "a", "/log", "b"}, "/log is given twice"},
+        {{"/install", "72", "/log", "a", "/log", "b"}, "/log is given twice", "a"},
         {{"/uninstall", "72", "/port", "LPT1:"}, "/port goes only with /install"},
         {{"/status", "72", "/port", "LPT1:"}, "/port goes only with /install"},
         {{"/quiet"}, "/quiet needs an action: /install, /uninstall or /status"},
         {{"/passive"}, "/passive needs an action: /install, /uninstall or /status"},
-        {{"/log", "a.log"}, "/log needs an action: /install, /uninstall or /status"},
+        {{"/log", "a.log"}, "/log needs an action: /install, /uninstall or /status", "a.log"},
         {{"/port", "LPT1:"}, "/port needs an action: /install, /uninstall or /status"},
         {{"/install", "72", "/quiet", "/passive"}, "/quiet and /passive cannot be given together"},
         {{"/install", "72", "/x"}, "Unknown switch \"/x\""},
@@ -239,34 +234,80 @@ TEST(ParseCommandLine, RefusedCommandLinesSayWhy) {
         {{"/"}, "Unknown switch \"/\""},
         {{"-"}, "Unknown switch \"-\""},
         {{"/" + std::string(100, 'q')}, "Unknown switch \"/" + std::string(59, 'q') + "...\""},
+        // A stray word beside a switch: what an unquoted path with blanks leaves behind.
+        {{"/port", "USB", "002", "/install", "72", "/log", "C:\\My", "Deploy", "Folder\\b.log"},
+         "Unexpected word \"002\": put a value with blanks in quotes, and nothing but switches and their "
+         "values",
+         "C:\\My"},
+        {{"/install", "72", "/log", "C:\\My", "Deploy\\b.log"},
+         "Unexpected word \"Deploy\\b.log\": put a value with blanks in quotes, and nothing but switches and "
+         "their values",
+         "C:\\My"},
+        {{"shortcut-word", "/install", "72"},
+         "Unexpected word \"shortcut-word\": put a value with blanks in quotes, and nothing but switches and "
+         "their "
+         "values"},
+        {{"/install", "72", ""},
+         "Unexpected word \"\": put a value with blanks in quotes, and nothing but switches and their "
+         "values"},
+        {{"/install", "72", "/package"}, "/package needs a folder"},
+        {{"/install", "72", "/package", "C:\\deploy"},
+         "/package names the driver package folder itself, Brovalin, not \"C:\\deploy\""},
+        {{"/install", "72", "/package", "C:\\deploy\\Brovalin2"},
+         "/package names the driver package folder itself, Brovalin, not \"C:\\deploy\\Brovalin2\""},
+        {{"/install", "72", "/package", "C:\\" + longPath + "\\Brovalin"},
+         "The package folder name is longer than 259 characters"},
+        {{"/status", "72", "/package", "Brovalin"}, "/package goes only with /install or /uninstall"},
     };
     for (const InvalidCase& test : cases) {
         const UnattendedRequest request = ParseCommandLine(test.arguments);
         SCOPED_TRACE(Show(test.arguments));
         EXPECT_FALSE(request.valid);
         EXPECT_EQ(request.problem, test.problem);
-        // An invalid line asks for nothing, so nobody can act on half of it.
+        // An invalid line asks for nothing, so nobody can act on half of it; only its refusal is logged.
         EXPECT_EQ(request.action, UnattendedAction::None);
-        EXPECT_EQ(request.logPath, "");
+        EXPECT_EQ(request.packagePath, "");
+        EXPECT_EQ(request.logPath, test.logPath);
     }
 }
 
-TEST(ParseCommandLine, RefusedLinesKeepQuietSoThatNoUsageBoxWaitsForNobody) {
+// A box nobody may see would wait for ever: /quiet or /passive anywhere on a refused line (or beside /?)
+// keeps it away, and so does a line whose log switch parsed only as far as its value.
+TEST(ParseCommandLine, RefusedLinesAndHelpShowNoBoxWithQuietOrPassive) {
     const struct {
         Arguments arguments;
         UnattendedUi ui;
+        bool usageBoxAllowed;
     } cases[] = {
-        {{"/install", "99", "/quiet"}, UnattendedUi::Quiet},
-        {{"-QUIET", "/install", "72", "/bogus"}, UnattendedUi::Quiet},
-        {{"/install", "72", "/quiet", "/passive"}, UnattendedUi::Quiet},
-        {{"/install", "99"}, UnattendedUi::Passive},
+        {{"/install", "99", "/quiet"}, UnattendedUi::Quiet, false},
+        {{"-QUIET", "/install", "72", "/bogus"}, UnattendedUi::Quiet, false},
+        {{"/install", "72", "/quiet", "/passive"}, UnattendedUi::Quiet, false},
+        {{"/install", "72mm", "/passive"}, UnattendedUi::Passive, false},
+        {{"-Passive", "/install", "72", "stray"}, UnattendedUi::Passive, false},
+        {{"/?", "/passive"}, UnattendedUi::Passive, false},
+        {{"/install", "99"}, UnattendedUi::Passive, true},
+        {{"/help"}, UnattendedUi::Passive, true},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(Show(test.arguments));
         const UnattendedRequest request = ParseCommandLine(test.arguments);
-        EXPECT_FALSE(request.valid);
+        EXPECT_TRUE(!request.valid || request.action == UnattendedAction::Help);
         EXPECT_EQ(request.ui, test.ui);
+        EXPECT_EQ(request.usageBoxAllowed, test.usageBoxAllowed);
     }
+}
+
+TEST(ParseCommandLine, PackageNamesTheBrovalinFolder) {
+    for (const char* folder : {"C:\\deploy\\Brovalin", "\\\\server\\share\\BROVALIN\\", "Brovalin",
+                               "..\\brovalin", "D:/pkg/Brovalin/"}) {
+        SCOPED_TRACE(folder);
+        const UnattendedRequest request = ParseCommandLine({"/install", "72", "/package", folder, "/quiet"});
+        EXPECT_TRUE(request.valid) << request.problem;
+        EXPECT_EQ(request.packagePath, folder);
+    }
+    const UnattendedRequest uninstallAll = ParseCommandLine({"/uninstall", "all", "-PACKAGE", "Brovalin"});
+    EXPECT_TRUE(uninstallAll.valid) << uninstallAll.problem;
+    EXPECT_EQ(uninstallAll.packagePath, "Brovalin");
 }
 
 TEST(ParseCommandLine, ASplitLineWithAQuotedLogPathReadsWhole) {
@@ -284,8 +325,9 @@ TEST(ParseCommandLine, ASplitLineWithAQuotedLogPathReadsWhole) {
 
 TEST(UnattendedUsage, NamesEverySwitchAndExitCode) {
     const std::string usage = kUnattendedUsage;
-    for (const char* text : {"/install", "/uninstall", "/status", "/port", "/passive", "/quiet", "/log", "/?",
-                             "/help", "740", "1603", "1618", "1622", "1639"})
+    for (const char* text :
+         {"/install", "/uninstall", "/status", "/port", "/passive", "/quiet", "/log", "/package", "/?",
+          "/help", "740", "1603", "1618", "1622", "1639", "1641", "3010"})
         EXPECT_NE(usage.find(text), std::string::npos) << text;
     EXPECT_EQ(usage.find('\t'), std::string::npos);
 }

@@ -47,9 +47,7 @@ protected:
             system.DeleteFromDisk(SpoolerFile("72"));
         ui.portAnswers.assign(2, std::string("USB002"));
     }
-    bool AnyBatchStarted() const {
-        return !transcript.Only("start shell ").empty() || !transcript.Only("start process ").empty();
-    }
+    bool AnyBatchStarted() const { return !BatchStarts().empty(); }
 };
 
 TEST_F(FieldSafety, GuardHeldElsewhereKeepsEveryActionAtTheMainWindow) {
@@ -140,7 +138,7 @@ TEST_F(FieldSafety, WhatLayAtTheStagingFolderIsSetAsideUntouchedAndNeverRun) {
     // The batch started is the one this run wrote, in the folder this run made.
     EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\install.bat"), "install 72 576 on [USB002]\r\n");
     EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\X86\\Brovalin72mm.dll"), "Brovalin for X86");
-    EXPECT_EQ(transcript.Only("start shell "), (Lines{"start shell C:\\Temp\\\\Brovalin\\install.bat"}));
+    EXPECT_EQ(BatchStarts(), (Lines{StartOf("C:\\Temp\\\\Brovalin\\install.bat")}));
 }
 
 TEST_F(FieldSafety, OneStagingFolderServesTheWholeRunAndIsMadeBeforeAnythingIsWritten) {
@@ -221,7 +219,7 @@ TEST_F(FieldSafety, StagedFileThatCannotBeRemovedIsNeverWrittenOver) {
     system.batches.assign(1, holdsItsFile);
     EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), 1);
     EXPECT_EQ(transcript.Only("message "), (Lines{"message Unable to create file"}));
-    EXPECT_EQ(transcript.Only("start process ").size(), 1u);
+    EXPECT_EQ(BatchStarts().size(), 1u);
     EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\uninstall.bat"), "uninstall 48 384 on [USB001]\r\n");
 }
 

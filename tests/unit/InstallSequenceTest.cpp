@@ -78,10 +78,11 @@ TEST_F(InstallSequence, QuickBatchRunsEveryStepInOrder) {
                   "remove C:\\Temp\\\\Brovalin\\X86\\pelvanto72mm.dll",
                   "copy Brovalin\\win7\\X86\\pelvanto.dll -> C:\\Temp\\\\Brovalin\\X86\\pelvanto72mm.dll",
                   "progress 20",
-                  // The shell gets the batch under its launch path, with the doubled separator.
+                  // The batch is started under its launch path, with the doubled separator.
                   "open read C:\\Temp\\\\Brovalin\\install.bat",
                   "progress 30",
-                  "start shell C:\\Temp\\\\Brovalin\\install.bat",
+                  "system folder?",
+                  StartOf("C:\\Temp\\\\Brovalin\\install.bat"),
                   "progress 40",
                   "wait",
                   "progress 100",
@@ -162,17 +163,17 @@ TEST_F(InstallSequence, ReinstallUninstallsThenInstallsAfresh) {
     EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
     EXPECT_EQ(transcript.Only("question "), (Lines{kReinstallQuestion}));
     EXPECT_EQ(transcript.Positions(), (Positions{10, 20, 30, 100, 10, 20, 30, 40, 100}));
-    EXPECT_EQ(transcript.Only("start "), (Lines{"start process C:\\Temp\\Brovalin\\uninstall.bat",
-                                                "start shell C:\\Temp\\\\Brovalin\\install.bat"}));
+    EXPECT_EQ(BatchStarts(), (Lines{StartOf("C:\\Temp\\Brovalin\\uninstall.bat"),
+                                    StartOf("C:\\Temp\\\\Brovalin\\install.bat")}));
     // The completed uninstall window goes before the install asks for the selection again.
     EXPECT_LT(IndexOf("progress 100"), IndexOf("destroy progress"));
     EXPECT_LT(IndexOf("destroy progress"), IndexOf("port dialog"));
     EXPECT_EQ(transcript.Only("open progress").size(), 2u);
     // The redirection is off for the uninstall batch's start only: the install's batch starts as the system
     // set it, as it does in a first install.
-    EXPECT_LT(IndexOf("redirection off"), IndexOf("start process C:\\Temp\\Brovalin\\uninstall.bat"));
-    EXPECT_LT(IndexOf("start process C:\\Temp\\Brovalin\\uninstall.bat"), IndexOf("redirection restored"));
-    EXPECT_LT(IndexOf("redirection restored"), IndexOf("start shell C:\\Temp\\\\Brovalin\\install.bat"));
+    EXPECT_LT(IndexOf("redirection off"), IndexOf(StartOf("C:\\Temp\\Brovalin\\uninstall.bat")));
+    EXPECT_LT(IndexOf(StartOf("C:\\Temp\\Brovalin\\uninstall.bat")), IndexOf("redirection restored"));
+    EXPECT_LT(IndexOf("redirection restored"), IndexOf(StartOf("C:\\Temp\\\\Brovalin\\install.bat")));
     EXPECT_FALSE(system.redirectionOff);
     // One guard for the whole Install, the uninstall inside it included.
     EXPECT_EQ(transcript.Only("take guard").size(), 1u);
@@ -346,9 +347,10 @@ TEST_F(InstallSequence, ShellRefusingTheBatchEndsTheProgram) {
     batch.failsToStart = true;
     system.batches.push_back(batch);
     EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
-    EXPECT_EQ(LinesFrom("progress 30"),
-              (Lines{"progress 30", "start shell C:\\Temp\\\\Brovalin\\install.bat", "start failed",
-                     "message Unable to execute install.bat. Please contact vendor", "exit 1"}));
+    EXPECT_EQ(
+        LinesFrom("progress 30"),
+        (Lines{"progress 30", "system folder?", StartOf("C:\\Temp\\\\Brovalin\\install.bat"), "start failed",
+               "message Unable to execute install.bat. Please contact vendor", "exit 1"}));
 }
 
 } // namespace

@@ -84,6 +84,17 @@ protected:
         return result;
     }
 
+    // The transcript's line for a batch started through the command processor: what is started, by its full
+    // path, and its whole command line.
+    static std::string StartOf(const std::string& batch) {
+        return "start C:\\Windows\\system32\\cmd.exe | \"C:\\Windows\\system32\\cmd.exe\" /d /c \"\"" +
+               batch + "\"\"";
+    }
+    // The transcript's lines of batch starts.
+    std::vector<std::string> BatchStarts() const {
+        return transcript.Only("start C:\\Windows\\system32\\cmd.exe ");
+    }
+
     // Where in the transcript a line first appears; the transcript's length when it does not.
     size_t IndexOf(const std::string& line) const {
         size_t index = 0;

@@ -50,11 +50,9 @@ TEST_P(TempFolderLengthTest, LongFoldersCompleteAndTooLongOnesStopBeforeWriting)
     EXPECT_EQ(transcript.Positions().back(), 100);
     if (row.action == Action::Install) {
         EXPECT_TRUE(system.FileExists(temp + "Brovalin\\Brovalin104mm.inf"));
-        EXPECT_EQ(transcript.Only("start shell "),
-                  (Lines{"start shell " + temp + "\\Brovalin\\install.bat"}));
+        EXPECT_EQ(BatchStarts(), (Lines{StartOf(temp + "\\Brovalin\\install.bat")}));
     } else {
-        EXPECT_EQ(transcript.Only("start process "),
-                  (Lines{"start process " + temp + "Brovalin\\uninstall.bat"}));
+        EXPECT_EQ(BatchStarts(), (Lines{StartOf(temp + "Brovalin\\uninstall.bat")}));
     }
 }
 

@@ -32,14 +32,14 @@ TEST_F(UninstallAllSequence, QuickBatchesGiveEvenStepsToTheEnd) {
     EXPECT_TRUE(transcript.Only("exists? ").empty());
     EXPECT_TRUE(transcript.Only("message ").empty());
     EXPECT_EQ(transcript.Only("redirection off").size(), 6u);
-    EXPECT_EQ(transcript.Only("start process ").size(), 6u);
+    EXPECT_EQ(BatchStarts().size(), 6u);
     EXPECT_EQ(dlg.m_nHeadSize, 5);
     EXPECT_TRUE(ui.progressWindowOpen);
 }
 
 TEST_F(UninstallAllSequence, PassOneInOrder) {
     EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), std::nullopt);
-    EXPECT_EQ(LinesFrom("progress 15", 15), (Lines{
+    EXPECT_EQ(LinesFrom("progress 15", 16), (Lines{
                                                 "progress 15",
                                                 "temp folder?",
                                                 "progress 20",
@@ -48,8 +48,9 @@ TEST_F(UninstallAllSequence, PassOneInOrder) {
                                                 "create C:\\Temp\\Brovalin\\uninstall.bat",
                                                 "open read C:\\Temp\\Brovalin\\uninstall.bat",
                                                 "progress 25",
+                                                "system folder?",
                                                 "redirection off",
-                                                "start process C:\\Temp\\Brovalin\\uninstall.bat",
+                                                StartOf("C:\\Temp\\Brovalin\\uninstall.bat"),
                                                 "redirection restored",
                                                 "wait",
                                                 "progress 30",
@@ -98,7 +99,7 @@ TEST_F(UninstallAllSequence, BatchThatCannotStartEndsOnlyItsPass) {
                                                   "driver will remain in driver storage"}));
     EXPECT_EQ(transcript.Positions(),
               (Positions{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 100}));
-    EXPECT_EQ(transcript.Only("start process ").size(), 6u);
+    EXPECT_EQ(BatchStarts().size(), 6u);
     EXPECT_EQ(transcript.Only("inf uninstall "), (Lines{"inf uninstall oem3.inf"}));
 }
 
@@ -109,7 +110,7 @@ TEST_F(UninstallAllSequence, StagedBatchMissingInPassFourEndsTheProgramWithoutAP
             system.DeleteFromDisk(kStagedBatch);
     };
     EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), 1);
-    EXPECT_EQ(transcript.Only("start process ").size(), 4u);
+    EXPECT_EQ(BatchStarts().size(), 4u);
     EXPECT_EQ(LinesFrom("progress 60"),
               (Lines{"progress 60", "temp folder?", "progress 65", "open read Brovalin\\uninstall.bat",
                      "remove C:\\Temp\\Brovalin\\uninstall.bat", "create C:\\Temp\\Brovalin\\uninstall.bat",

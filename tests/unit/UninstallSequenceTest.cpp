@@ -40,8 +40,9 @@ TEST_F(UninstallSequence, QuickBatchRunsEveryStepInOrder) {
                   "create C:\\Temp\\Brovalin\\uninstall.bat",
                   "open read C:\\Temp\\Brovalin\\uninstall.bat",
                   "progress 30",
+                  "system folder?",
                   "redirection off",
-                  "start process C:\\Temp\\Brovalin\\uninstall.bat",
+                  StartOf("C:\\Temp\\Brovalin\\uninstall.bat"),
                   "redirection restored",
                   "wait",
                   "inf list 0",
@@ -100,7 +101,7 @@ TEST_F(UninstallSequence, BatchThatCannotStartIsReportedAndThePurgeStillRuns) {
     EXPECT_EQ(
         LinesFrom("progress 30"),
         (Lines{
-            "progress 30", "redirection off", "start process C:\\Temp\\Brovalin\\uninstall.bat",
+            "progress 30", "system folder?", "redirection off", StartOf("C:\\Temp\\Brovalin\\uninstall.bat"),
             "start failed", "redirection restored",
             "message Unable to remove driver using PNPUTIL. A copy of driver will remain in driver storage",
             "inf list 0", "inf list 65536", "inf open oem7.inf", "inf read oem7.inf Version provider",

@@ -46,8 +46,8 @@ private:
 
 class FakeProcess : public StartedProcess {
 public:
-    FakeProcess(FakeSystem& system, FakeBatch batch)
-        : m_system(system), m_batch(std::move(batch)), m_seconds(m_batch.secondsRunning) {}
+    FakeProcess(FakeSystem& system, FakeBatch batch, ProcessOutput* output)
+        : m_system(system), m_batch(std::move(batch)), m_output(output), m_seconds(m_batch.secondsRunning) {}
     Result Ended() override {
         Result result;
         result.known = !m_batch.noProcessHandle;
@@ -64,12 +64,16 @@ public:
             --m_batch.secondsRunning;
             return WaitOutcome::StillRunning;
         }
+        if (m_output != nullptr && !m_batch.output.empty())
+            m_output->Take(m_batch.output.data(), m_batch.output.size());
+        m_batch.output.clear();
         return WaitOutcome::Ended;
     }
 
 private:
     FakeSystem& m_system;
     FakeBatch m_batch;
+    ProcessOutput* m_output;
     int m_seconds;
 };
 
@@ -241,31 +245,36 @@ std::unique_ptr<OutputStream> FakeSystem::CreateNewFile(const char* path) {
                                           limit == writeLimit.end() ? std::string::npos : limit->second);
 }
 
-std::unique_ptr<StartedProcess> FakeSystem::Start(const char* kind, const char* path) {
+// The transcript names what is started, by which full path, and its whole command line:
+// "start C:\Windows\system32\cmd.exe | "C:\Windows\system32\cmd.exe" /d /c ""C:\Temp\x.bat""". As the
+// command processor would, it fails when the batch it is given is missing.
+std::unique_ptr<StartedProcess> FakeSystem::Start(const HiddenStart& start) {
     FakeBatch batch;
     if (!batches.empty()) {
         batch = std::move(batches.front());
         batches.pop_front();
     }
-    const bool present = FileExists(path);
-    transcript.Add(std::string("start ") + kind + " " + path);
+    const bool present = start.batchFile != nullptr && FileExists(start.batchFile);
+    transcript.Add(std::string("start ") + start.program + " | " + start.commandLine +
+                   (start.output != nullptr ? " (output taken)" : ""));
     if (batch.failsToStart || !present) {
         transcript.Add("start failed");
         return nullptr;
     }
     if (batch.onStart)
         batch.onStart();
-    return std::make_unique<FakeProcess>(*this, std::move(batch));
+    if (runBatch)
+        runBatch(start.batchFile);
+    ProcessOutput* const output = start.output;
+    return std::make_unique<FakeProcess>(*this, std::move(batch), output);
 }
 
-std::unique_ptr<StartedProcess> FakeSystem::StartThroughShellHidden(const char* path) {
-    return Start("shell", path);
-}
-
-std::unique_ptr<StartedProcess> FakeSystem::StartProcessHidden(const char* path) {
+std::unique_ptr<StartedProcess> FakeSystem::StartHidden(const HiddenStart& start) {
+    if (!start.redirectionOff)
+        return Start(start);
     transcript.Add("redirection off");
     redirectionOff = true;
-    std::unique_ptr<StartedProcess> started = Start("process", path);
+    std::unique_ptr<StartedProcess> started = Start(start);
     transcript.Add("redirection restored");
     redirectionOff = false;
     return started;

@@ -21,6 +21,7 @@ struct FakeBatch {
     bool noProcessHandle = false;  // started, but every wait fails (a shell start without a handle)
     unsigned long exitCode = 0;    // how it ends
     std::function<void()> onStart; // its effect on the system, applied when it starts
+    std::string output;            // what it writes, handed on at its end where the output is taken
 };
 
 struct FakeInf {
@@ -51,7 +52,10 @@ public:
     std::string currentFolder = "C:\\Work";
     WindowsVersion version{true, 6, 1, kProductTypeWorkstation};
     std::deque<FakeBatch> batches; // one per start, in order; when empty a batch ends at once
-    std::vector<FakeInf> infs;     // the INF folder, in listing order
+    // What the command processor does with each batch file it runs, after the batch's own onStart; nullptr:
+    // nothing.
+    std::function<void(const std::string& batchFile)> runBatch;
+    std::vector<FakeInf> infs; // the INF folder, in listing order
     InfListingStyle infListing = InfListingStyle::Windows;
     // INFs that join the folder right after the next size query: a folder growing between the two calls.
     std::vector<FakeInf> infsArrivingAfterSizeQuery;
@@ -91,8 +95,7 @@ public:
     WindowsVersion QueryVersion() override;
     std::unique_ptr<InputStream> OpenForReading(const char* path) override;
     std::unique_ptr<OutputStream> CreateNewFile(const char* path) override;
-    std::unique_ptr<StartedProcess> StartThroughShellHidden(const char* path) override;
-    std::unique_ptr<StartedProcess> StartProcessHidden(const char* path) override;
+    std::unique_ptr<StartedProcess> StartHidden(const HiddenStart& start) override;
     bool GetInfFileList(char* buffer, size_t size, size_t* required) override;
     std::unique_ptr<InfFile> OpenInf(const char* name) override;
     bool UninstallOemInf(const char* name) override;
@@ -112,6 +115,6 @@ private:
     std::map<std::string, File> m_files;
     std::map<std::string, std::string> m_folders;
 
-    std::unique_ptr<StartedProcess> Start(const char* kind, const char* path);
+    std::unique_ptr<StartedProcess> Start(const HiddenStart& start);
     static std::string Parent(const std::string& key);
 };

@@ -1,0 +1,112 @@
+#include "platform/FinalPath.h"
+
+#include "platform/UniqueHandle.h"
+
+#include <string>
+
+namespace {
+
+using GetFinalPath = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+using CompareOrdinal = int(WINAPI*)(LPCWSTR, int, LPCWSTR, int, BOOL);
+constexpr DWORD kVolumeNameDos = 0;
+constexpr int kCompareEqual = 2; // CSTR_EQUAL
+
+struct FinalPathCalls {
+    GetFinalPath getFinalPath = nullptr;
+    CompareOrdinal compareOrdinal = nullptr;
+};
+
+// Both Vista and later; Windows XP has neither.
+FinalPathCalls LookUpCalls() {
+    FinalPathCalls calls;
+    const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+    if (kernel == nullptr)
+        return calls;
+    calls.getFinalPath = reinterpret_cast<GetFinalPath>(
+        reinterpret_cast<void*>(::GetProcAddress(kernel, "GetFinalPathNameByHandleW")));
+    calls.compareOrdinal = reinterpret_cast<CompareOrdinal>(
+        reinterpret_cast<void*>(::GetProcAddress(kernel, "CompareStringOrdinal")));
+    return calls;
+}
+
+// The final path without the \\?\ prefix: \\?\C:\x becomes C:\x, \\?\UNC\server\share becomes
+// \\server\share. Empty when it cannot be had.
+std::wstring FinalPathOf(const FinalPathCalls& calls, HANDLE handle) {
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = calls.getFinalPath(handle, &path[0], static_cast<DWORD>(path.size()), kVolumeNameDos);
+    if (length >= path.size()) {
+        path.assign(length + 1, L'\0');
+        length = calls.getFinalPath(handle, &path[0], static_cast<DWORD>(path.size()), kVolumeNameDos);
+    }
+    if (length == 0 || length >= path.size())
+        return std::wstring();
+    path.resize(length);
+    if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+        return L"\\" + path.substr(7);
+    if (path.compare(0, 4, L"\\\\?\\") == 0)
+        return path.substr(4);
+    return path;
+}
+
+// The full, long form of an existing path, in its wide form.
+std::wstring LongFullPath(const char* path) {
+    wchar_t wide[MAX_PATH];
+    if (::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path, -1, wide, MAX_PATH) == 0)
+        return std::wstring();
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length = ::GetFullPathNameW(wide, static_cast<DWORD>(full.size()), &full[0], nullptr);
+    if (length == 0 || length >= full.size())
+        return std::wstring();
+    full.resize(length);
+    std::wstring longForm(32768, L'\0');
+    length = ::GetLongPathNameW(full.c_str(), &longForm[0], static_cast<DWORD>(longForm.size()));
+    if (length == 0 || length >= longForm.size())
+        return std::wstring();
+    longForm.resize(length);
+    return longForm;
+}
+
+// The length of the drive ("C:\") or share ("\\server\share\") a full path starts with; 0 for anything else.
+size_t RootLength(const std::wstring& path) {
+    if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\')
+        return 3;
+    if (path.compare(0, 2, L"\\\\") != 0)
+        return 0;
+    const size_t server = path.find(L'\\', 2);
+    if (server == std::wstring::npos)
+        return 0;
+    const size_t share = path.find(L'\\', server + 1);
+    return share == std::wstring::npos ? 0 : share + 1;
+}
+
+} // namespace
+
+FinalPathCheck CompareFinalPath(HANDLE file, const char* path) {
+    const FinalPathCalls calls = LookUpCalls();
+    if (calls.getFinalPath == nullptr || calls.compareOrdinal == nullptr)
+        return FinalPathCheck::CannotTell;
+    const std::wstring given = LongFullPath(path);
+    const size_t rootLength = RootLength(given);
+    const std::wstring actual = FinalPathOf(calls, file);
+    if (rootLength == 0 || actual.empty())
+        return FinalPathCheck::CannotTell;
+
+    // The drive or share as the system resolves it (a mapped drive to its share, a substituted drive to its
+    // folder), then the rest of the path as given.
+    const std::wstring root = given.substr(0, rootLength);
+    const UniqueHandle rootHandle(::CreateFileW(root.c_str(), FILE_READ_ATTRIBUTES,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!rootHandle.valid())
+        return FinalPathCheck::CannotTell;
+    std::wstring expected = FinalPathOf(calls, rootHandle.get());
+    if (expected.empty())
+        return FinalPathCheck::CannotTell;
+    if (expected.back() != L'\\')
+        expected += L'\\';
+    expected += given.substr(rootLength);
+    return calls.compareOrdinal(expected.c_str(), static_cast<int>(expected.size()), actual.c_str(),
+                                static_cast<int>(actual.size()), TRUE) == kCompareEqual
+               ? FinalPathCheck::Same
+               : FinalPathCheck::Differs;
+}

@@ -1,0 +1,20 @@
+// Who the program runs as, and where: for the unattended log's first lines and for deciding whether anybody
+// can see a message box.
+#pragma once
+
+#include <string>
+
+struct RunningAccount {
+    std::string name;         // DOMAIN\name, or "unknown" when the system cannot tell
+    bool localSystem = false; // the SYSTEM account, as deployment tools run programs
+};
+
+RunningAccount QueryRunningAccount();
+
+// Whether a box the program shows can be seen and answered: not as SYSTEM (a deployment tool's service, or
+// its session), and only on a visible window station (not a service's). When the system cannot tell, false:
+// a box nobody sees would wait for ever.
+bool HasInteractiveDesktop(const RunningAccount& account);
+
+// "UTC+01:00 (W. Europe Standard Time)": the offset in force now and the zone's name.
+std::string DescribeTimeZone();

@@ -1,0 +1,33 @@
+// Starting a staged batch file: through the system's command processor, named by its full path, never through
+// the shell's file association (which the unelevated user can redirect in HKCU\Software\Classes).
+#pragma once
+
+#include "platform/SystemServices.h"
+
+#include <cstddef>
+#include <memory>
+
+// The system folder, "\cmd.exe" and its terminator.
+constexpr size_t kCommandProcessorBufferSize = 300;
+// Room for the quoted command processor, its switches and a quoted batch path of any staged name.
+constexpr size_t kBatchCommandLineBufferSize = 1400;
+
+struct BatchCommand {
+    char program[kCommandProcessorBufferSize];
+    char commandLine[kBatchCommandLineBufferSize];
+};
+
+// `"<system folder>\cmd.exe" /d /c ""<batch>""`: /d skips the AutoRun commands of the registry; /c runs the
+// batch and ends. cmd drops the first and the last quote of a /c line that holds more than two, so the
+// batch's own quotes survive and a path with blanks stays one. False (nothing built) when it does not fit.
+bool BuildBatchCommand(BatchCommand& command, const char* systemFolder, const char* batchPath);
+
+enum class BatchRedirection {
+    AsSystemSet,   // the install batch: the command processor the redirection leads to (32-bit under WOW64)
+    OffForTheStart // the uninstall batch: the native command processor, which reaches the native tools
+};
+
+// Starts the batch hidden in the current folder; nullptr when the command processor cannot be named or
+// started.
+std::unique_ptr<StartedProcess> StartBatchHidden(SystemServices& system, const char* batchPath,
+                                                 BatchRedirection redirection);
