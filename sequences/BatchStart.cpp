@@ -4,7 +4,7 @@
 
 bool BuildBatchCommand(BatchCommand& command, const char* systemFolder, const char* batchPath) {
     return JoinText(command.program, {systemFolder, "\\cmd.exe"}) &&
-           JoinText(command.commandLine, {"\"", command.program, "\" /d /c \"\"", batchPath, "\"\""});
+           JoinText(command.commandLine, {"\"", command.program, "\" /d /v:off /c \"\"", batchPath, "\"\""});
 }
 
 std::unique_ptr<StartedProcess> StartBatchHidden(SystemServices& system, const char* batchPath,

@@ -17,9 +17,11 @@ struct BatchCommand {
     char commandLine[kBatchCommandLineBufferSize];
 };
 
-// `"<system folder>\cmd.exe" /d /c ""<batch>""`: /d skips the AutoRun commands of the registry; /c runs the
-// batch and ends. cmd drops the first and the last quote of a /c line that holds more than two, so the
-// batch's own quotes survive and a path with blanks stays one. False (nothing built) when it does not fit.
+// `"<system folder>\cmd.exe" /d /v:off /c ""<batch>""`: /d skips the AutoRun commands of the registry, /v:off
+// the delayed expansion a user may have switched on there (under which a ! in the path would be expanded);
+// /c runs the batch and ends. cmd drops the first and the last quote of a /c line that holds more than two,
+// so the batch's own quotes survive and a path with blanks stays one. False (nothing built) when it does not
+// fit.
 bool BuildBatchCommand(BatchCommand& command, const char* systemFolder, const char* batchPath);
 
 enum class BatchRedirection {

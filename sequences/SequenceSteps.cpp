@@ -1,5 +1,7 @@
 #include "sequences/SequenceSteps.h"
 
+#include <cstring>
+
 const char kCannotCreateTempFolderMessage[] =
     "Cannot create temporary folder in the TEMP path for installation";
 
@@ -15,6 +17,10 @@ const char kStagingFolderIsLinkMessage[] =
 
 StagingNames::StagingNames(SystemServices& system, int headSize, std::initializer_list<StagedName> needed) {
     m_tempFolderAnswer = system.GetTempFolder(m_tempFolder, sizeof m_tempFolder);
+    // The command processor expands %NAME% in the batch path it is given, whatever the quotes: such a folder
+    // could name another batch than the one staged.
+    if (m_tempFolderAnswer == TempFolderResult::Found && std::strchr(m_tempFolder, '%') != nullptr)
+        m_tempFolderAnswer = TempFolderResult::NotRepresentable;
     if (m_tempFolderAnswer != TempFolderResult::Found) {
         // The query leaves the buffer's content unspecified; never hand it on.
         m_tempFolder[0] = '\0';

@@ -223,15 +223,25 @@ TEST_F(FieldSafety, StagedFileThatCannotBeRemovedIsNeverWrittenOver) {
     EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\uninstall.bat"), "uninstall 48 384 on [USB001]\r\n");
 }
 
-TEST_F(FieldSafety, TemporaryFolderOutsideTheCodePageStopsBeforeAnythingIsWritten) {
-    system.tempFolderAnswer = TempFolderResult::NotRepresentable;
-    for (const Action& action : kActions) {
-        SCOPED_TRACE(action.name);
-        Prepare(action);
-        transcript.lines.clear();
-        EXPECT_EQ(Run(action.run), 1);
-        EXPECT_EQ(LinesFrom("temp folder?"), (Lines{"temp folder?", kTempNotUsableMessage, "exit 1"}));
-        EXPECT_TRUE(transcript.Only("mkdir ").empty());
+// Outside the code page, or with a % that the command processor would expand in the batch's path.
+TEST_F(FieldSafety, TemporaryFolderThatCannotNameTheBatchStopsBeforeAnythingIsWritten) {
+    for (const bool percent : {false, true}) {
+        if (percent) {
+            system.tempFolderAnswer = TempFolderResult::Found;
+            system.tempFolder = "C:\\Users\\a%TEMP%b\\";
+            system.AddFolder(system.tempFolder);
+        } else {
+            system.tempFolderAnswer = TempFolderResult::NotRepresentable;
+        }
+        for (const Action& action : kActions) {
+            SCOPED_TRACE(std::string(percent ? "a %, " : "outside the code page, ") + action.name);
+            Prepare(action);
+            transcript.lines.clear();
+            EXPECT_EQ(Run(action.run), 1);
+            EXPECT_EQ(LinesFrom("temp folder?"), (Lines{"temp folder?", kTempNotUsableMessage, "exit 1"}));
+            EXPECT_TRUE(transcript.Only("make staging folder ").empty());
+            EXPECT_FALSE(AnyBatchStarted());
+        }
     }
 }
 

@@ -87,7 +87,7 @@ protected:
     // The transcript's line for a batch started through the command processor: what is started, by its full
     // path, and its whole command line.
     static std::string StartOf(const std::string& batch) {
-        return "start C:\\Windows\\system32\\cmd.exe | \"C:\\Windows\\system32\\cmd.exe\" /d /c \"\"" +
+        return "start C:\\Windows\\system32\\cmd.exe | \"C:\\Windows\\system32\\cmd.exe\" /d /v:off /c \"\"" +
                batch + "\"\"";
     }
     // The transcript's lines of batch starts.

@@ -246,7 +246,7 @@ std::unique_ptr<OutputStream> FakeSystem::CreateNewFile(const char* path) {
 }
 
 // The transcript names what is started, by which full path, and its whole command line:
-// "start C:\Windows\system32\cmd.exe | "C:\Windows\system32\cmd.exe" /d /c ""C:\Temp\x.bat""". As the
+// "start C:\Windows\system32\cmd.exe | "C:\Windows\system32\cmd.exe" /d /v:off /c ""C:\Temp\x.bat""". As the
 // command processor would, it fails when the batch it is given is missing.
 std::unique_ptr<StartedProcess> FakeSystem::Start(const HiddenStart& start) {
     FakeBatch batch;
