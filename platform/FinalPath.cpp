@@ -1,42 +1,25 @@
 #include "platform/FinalPath.h"
 
+#include "platform/SystemCallTables.h"
 #include "platform/UniqueHandle.h"
 
 #include <string>
 
 namespace {
 
-using GetFinalPath = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
-using CompareOrdinal = int(WINAPI*)(LPCWSTR, int, LPCWSTR, int, BOOL);
 constexpr DWORD kVolumeNameDos = 0;
 constexpr int kCompareEqual = 2; // CSTR_EQUAL
 
-struct FinalPathCalls {
-    GetFinalPath getFinalPath = nullptr;
-    CompareOrdinal compareOrdinal = nullptr;
-};
-
-// Both Vista and later; Windows XP has neither.
-FinalPathCalls LookUpCalls() {
-    FinalPathCalls calls;
-    const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
-    if (kernel == nullptr)
-        return calls;
-    calls.getFinalPath = reinterpret_cast<GetFinalPath>(
-        reinterpret_cast<void*>(::GetProcAddress(kernel, "GetFinalPathNameByHandleW")));
-    calls.compareOrdinal = reinterpret_cast<CompareOrdinal>(
-        reinterpret_cast<void*>(::GetProcAddress(kernel, "CompareStringOrdinal")));
-    return calls;
-}
-
 // The final path without the \\?\ prefix: \\?\C:\x becomes C:\x, \\?\UNC\server\share becomes
 // \\server\share. Empty when it cannot be had.
-std::wstring FinalPathOf(const FinalPathCalls& calls, HANDLE handle) {
+std::wstring FinalPathOf(const KernelCalls& kernel, HANDLE handle) {
     std::wstring path(MAX_PATH, L'\0');
-    DWORD length = calls.getFinalPath(handle, &path[0], static_cast<DWORD>(path.size()), kVolumeNameDos);
+    DWORD length =
+        kernel.GetFinalPathNameByHandleW(handle, &path[0], static_cast<DWORD>(path.size()), kVolumeNameDos);
     if (length >= path.size()) {
         path.assign(length + 1, L'\0');
-        length = calls.getFinalPath(handle, &path[0], static_cast<DWORD>(path.size()), kVolumeNameDos);
+        length = kernel.GetFinalPathNameByHandleW(handle, &path[0], static_cast<DWORD>(path.size()),
+                                                  kVolumeNameDos);
     }
     if (length == 0 || length >= path.size())
         return std::wstring();
@@ -82,12 +65,13 @@ size_t RootLength(const std::wstring& path) {
 } // namespace
 
 FinalPathCheck CompareFinalPath(HANDLE file, const char* path) {
-    const FinalPathCalls calls = LookUpCalls();
-    if (calls.getFinalPath == nullptr || calls.compareOrdinal == nullptr)
+    // Both Vista and later; Windows XP has neither.
+    const KernelCalls kernel;
+    if (kernel.GetFinalPathNameByHandleW == nullptr || kernel.CompareStringOrdinal == nullptr)
         return FinalPathCheck::CannotTell;
     const std::wstring given = LongFullPath(path);
     const size_t rootLength = RootLength(given);
-    const std::wstring actual = FinalPathOf(calls, file);
+    const std::wstring actual = FinalPathOf(kernel, file);
     if (rootLength == 0 || actual.empty())
         return FinalPathCheck::CannotTell;
 
@@ -99,14 +83,14 @@ FinalPathCheck CompareFinalPath(HANDLE file, const char* path) {
                                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!rootHandle.valid())
         return FinalPathCheck::CannotTell;
-    std::wstring expected = FinalPathOf(calls, rootHandle.get());
+    std::wstring expected = FinalPathOf(kernel, rootHandle.get());
     if (expected.empty())
         return FinalPathCheck::CannotTell;
     if (expected.back() != L'\\')
         expected += L'\\';
     expected += given.substr(rootLength);
-    return calls.compareOrdinal(expected.c_str(), static_cast<int>(expected.size()), actual.c_str(),
-                                static_cast<int>(actual.size()), TRUE) == kCompareEqual
+    return kernel.CompareStringOrdinal(expected.c_str(), static_cast<int>(expected.size()), actual.c_str(),
+                                       static_cast<int>(actual.size()), TRUE) == kCompareEqual
                ? FinalPathCheck::Same
                : FinalPathCheck::Differs;
 }

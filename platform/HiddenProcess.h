@@ -1,5 +1,5 @@
 // Starting a program hidden, by its full path, with no handle of ours inherited but an output pipe given on
-// purpose, and waiting for it in one-second slices that keep the windows answering.
+// purpose. What it returns is waited for as platform/RunningProcess.h says.
 #pragma once
 
 #include "platform/SystemServices.h"

@@ -1,5 +1,6 @@
 #include "platform/InstallationGuard.h"
 
+#include "platform/SystemCallTables.h"
 #include "platform/UniqueHandle.h"
 
 #include <windows.h>
@@ -15,43 +16,12 @@ const char kGlobalMutexName[] = "Global\\BrovalinPrintInstaller.Installation";
 // Owner Administrators, and only Administrators and SYSTEM may use it.
 const char kGuardSecurity[] = "O:BAD:P(A;;GA;;;BA)(A;;GA;;;SY)";
 
-// The private-namespace calls of Vista and later, looked up: Windows XP has none of them.
-struct NamespaceCalls {
-    using CreateBoundary = HANDLE(WINAPI*)(LPCWSTR, ULONG);
-    using AddSid = BOOL(WINAPI*)(HANDLE*, PSID);
-    using DeleteBoundary = VOID(WINAPI*)(HANDLE);
-    using CreateNamespace = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, LPVOID, LPCWSTR);
-    using OpenNamespace = HANDLE(WINAPI*)(LPVOID, LPCWSTR);
-    using CloseNamespace = BOOLEAN(WINAPI*)(HANDLE, ULONG);
-
-    NamespaceCalls() {
-        const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
-        if (kernel == nullptr)
-            return;
-        Find(kernel, "CreateBoundaryDescriptorW", createBoundary);
-        Find(kernel, "AddSIDToBoundaryDescriptor", addSid);
-        Find(kernel, "DeleteBoundaryDescriptor", deleteBoundary);
-        Find(kernel, "CreatePrivateNamespaceW", createNamespace);
-        Find(kernel, "OpenPrivateNamespaceW", openNamespace);
-        Find(kernel, "ClosePrivateNamespace", closeNamespace);
-    }
-    bool Available() const {
-        return createBoundary && addSid && deleteBoundary && createNamespace && openNamespace &&
-               closeNamespace;
-    }
-
-    CreateBoundary createBoundary = nullptr;
-    AddSid addSid = nullptr;
-    DeleteBoundary deleteBoundary = nullptr;
-    CreateNamespace createNamespace = nullptr;
-    OpenNamespace openNamespace = nullptr;
-    CloseNamespace closeNamespace = nullptr;
-
-private:
-    template <class Function> static void Find(HMODULE module, const char* name, Function& function) {
-        function = reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
-    }
-};
+// The private-namespace calls of Vista and later: Windows XP has none of them.
+bool HasPrivateNamespaces(const KernelCalls& kernel) {
+    return kernel.CreateBoundaryDescriptorW && kernel.AddSIDToBoundaryDescriptor &&
+           kernel.DeleteBoundaryDescriptor && kernel.CreatePrivateNamespaceW &&
+           kernel.OpenPrivateNamespaceW && kernel.ClosePrivateNamespace;
+}
 
 class GuardSecurity {
 public:
@@ -77,12 +47,12 @@ private:
 // The private namespace, open for as long as the guard is held.
 class PrivateNamespace {
 public:
-    explicit PrivateNamespace(const NamespaceCalls& calls) : m_calls(calls) {}
+    explicit PrivateNamespace(const KernelCalls& kernel) : m_kernel(kernel) {}
     ~PrivateNamespace() {
         if (m_namespace != nullptr)
-            m_calls.closeNamespace(m_namespace, 0); // the namespace ends with its last user
+            m_kernel.ClosePrivateNamespace(m_namespace, 0); // the namespace ends with its last user
         if (m_boundary != nullptr)
-            m_calls.deleteBoundary(m_boundary);
+            m_kernel.DeleteBoundaryDescriptor(m_boundary);
     }
     PrivateNamespace(const PrivateNamespace&) = delete;
     PrivateNamespace& operator=(const PrivateNamespace&) = delete;
@@ -90,23 +60,23 @@ public:
     // False when the system cannot make boundary descriptors at all (Wine); `opened` then says nothing.
     bool Enter(SECURITY_ATTRIBUTES* security, bool& opened) {
         opened = false;
-        m_boundary = m_calls.createBoundary(kNamespaceName, 0);
+        m_boundary = m_kernel.CreateBoundaryDescriptorW(kNamespaceName, 0);
         if (m_boundary == nullptr)
             return false;
         BYTE administrators[SECURITY_MAX_SID_SIZE];
         DWORD size = sizeof administrators;
         if (!::CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size) ||
-            !m_calls.addSid(&m_boundary, administrators))
+            !m_kernel.AddSIDToBoundaryDescriptor(&m_boundary, administrators))
             return true;
-        m_namespace = m_calls.createNamespace(security, m_boundary, kNamespaceName);
+        m_namespace = m_kernel.CreatePrivateNamespaceW(security, m_boundary, kNamespaceName);
         if (m_namespace == nullptr && ::GetLastError() == ERROR_ALREADY_EXISTS)
-            m_namespace = m_calls.openNamespace(m_boundary, kNamespaceName);
+            m_namespace = m_kernel.OpenPrivateNamespaceW(m_boundary, kNamespaceName);
         opened = m_namespace != nullptr;
         return true;
     }
 
 private:
-    const NamespaceCalls& m_calls;
+    const KernelCalls m_kernel; // its own copy: the namespace is closed long after the guard was taken
     HANDLE m_boundary = nullptr;
     HANDLE m_namespace = nullptr;
 };
@@ -153,9 +123,9 @@ GuardResult Take(HANDLE mutex, std::unique_ptr<PrivateNamespace> space, std::uni
 GuardResult TakeMachineWideGuard(std::unique_ptr<HeldResource>& held) {
     held.reset();
     GuardSecurity security;
-    const NamespaceCalls calls;
-    if (calls.Available()) {
-        auto space = std::make_unique<PrivateNamespace>(calls);
+    const KernelCalls kernel;
+    if (HasPrivateNamespaces(kernel)) {
+        auto space = std::make_unique<PrivateNamespace>(kernel);
         bool opened = false;
         if (space->Enter(security.get(), opened)) {
             // Only an administrator's program can have made a namespace with this boundary: any failure here

@@ -1,7 +1,7 @@
 // The functions the program calls in the system libraries it loads by full path (platform/SystemLibrary.h),
-// one table per library, each looked up when that library is first needed. Only kernel32, user32, shell32
-// and the C runtime are imported at load time: Windows maps them from the system folder whatever lies beside
-// the program.
+// one table per library, each looked up when that library is first needed; and kernel32's functions that
+// not every Windows has. Only kernel32, user32, shell32 and the C runtime are imported at load time: Windows
+// maps them from the system folder whatever lies beside the program.
 #pragma once
 
 #include "platform/SystemLibrary.h"
@@ -30,4 +30,56 @@ struct SetupCalls {
     decltype(&::SetupGetLineTextA) SetupGetLineTextA;
     decltype(&::SetupCloseInfFile) SetupCloseInfFile;
     decltype(&::SetupUninstallOEMInfA) SetupUninstallOEMInfA;
+};
+
+// kernel32's functions that only later Windows versions have, declared the way the tables above take them:
+// those the XP-level Windows headers declare from there, the others as Windows documents them.
+namespace KernelDeclarations {
+using ::AddSIDToBoundaryDescriptor;
+using ::ClosePrivateNamespace;
+using ::CreateBoundaryDescriptorW;
+using ::CreatePrivateNamespaceW;
+using ::DeleteBoundaryDescriptor;
+using ::GetSystemWow64DirectoryA;
+using ::OpenPrivateNamespaceW;
+using ::SetDefaultDllDirectories;
+using ::SetDllDirectoryA;
+using ::Wow64DisableWow64FsRedirection;
+using ::Wow64RevertWow64FsRedirection;
+int WINAPI CompareStringOrdinal(LPCWSTR first, int firstLength, LPCWSTR second, int secondLength,
+                                BOOL ignoreCase);
+VOID WINAPI DeleteProcThreadAttributeList(void* list);
+DWORD WINAPI GetFinalPathNameByHandleW(HANDLE file, LPWSTR path, DWORD size, DWORD flags);
+DWORD WINAPI GetTempPath2W(DWORD size, LPWSTR path);
+BOOL WINAPI InitializeProcThreadAttributeList(void* list, DWORD count, DWORD flags, SIZE_T* size);
+BOOL WINAPI UpdateProcThreadAttribute(void* list, DWORD flags, DWORD_PTR attribute, void* value, SIZE_T size,
+                                      void* previousValue, SIZE_T* returnSize);
+} // namespace KernelDeclarations
+
+// kernel32, mapped into every process from its start and so never loaded by name. Unlike the tables above, a
+// function missing here is no error: it is nullptr, and the code that would call it goes on the way older
+// Windows need. Made where it is needed, for the work at hand: a few look-ups in a library already loaded.
+struct KernelCalls {
+    KernelCalls();
+    // The library search (XP SP1; Vista with KB2533623).
+    decltype(&KernelDeclarations::SetDllDirectoryA) SetDllDirectoryA;
+    decltype(&KernelDeclarations::SetDefaultDllDirectories) SetDefaultDllDirectories;
+    // WOW64 (64-bit Windows from XP x64 on; 32-bit Windows answers the folder query with 0).
+    decltype(&KernelDeclarations::GetSystemWow64DirectoryA) GetSystemWow64DirectoryA;
+    decltype(&KernelDeclarations::Wow64DisableWow64FsRedirection) Wow64DisableWow64FsRedirection;
+    decltype(&KernelDeclarations::Wow64RevertWow64FsRedirection) Wow64RevertWow64FsRedirection;
+    // SYSTEM's own temporary folder (Windows 11, and 10 and Server 2022 with updates).
+    decltype(&KernelDeclarations::GetTempPath2W) GetTempPath2W;
+    // Vista and later: the final path, the start-up attribute list, the private namespace.
+    decltype(&KernelDeclarations::GetFinalPathNameByHandleW) GetFinalPathNameByHandleW;
+    decltype(&KernelDeclarations::CompareStringOrdinal) CompareStringOrdinal;
+    decltype(&KernelDeclarations::InitializeProcThreadAttributeList) InitializeProcThreadAttributeList;
+    decltype(&KernelDeclarations::UpdateProcThreadAttribute) UpdateProcThreadAttribute;
+    decltype(&KernelDeclarations::DeleteProcThreadAttributeList) DeleteProcThreadAttributeList;
+    decltype(&KernelDeclarations::CreateBoundaryDescriptorW) CreateBoundaryDescriptorW;
+    decltype(&KernelDeclarations::AddSIDToBoundaryDescriptor) AddSIDToBoundaryDescriptor;
+    decltype(&KernelDeclarations::DeleteBoundaryDescriptor) DeleteBoundaryDescriptor;
+    decltype(&KernelDeclarations::CreatePrivateNamespaceW) CreatePrivateNamespaceW;
+    decltype(&KernelDeclarations::OpenPrivateNamespaceW) OpenPrivateNamespaceW;
+    decltype(&KernelDeclarations::ClosePrivateNamespace) ClosePrivateNamespace;
 };

@@ -1,6 +1,7 @@
 #include "platform/SystemLibrary.h"
 
 #include "platform/FixedText.h"
+#include "platform/SystemCallTables.h"
 
 namespace {
 
@@ -29,13 +30,8 @@ struct DecimalText {
 // which "system32" would lead it to the 64-bit libraries, which it cannot load.
 bool LibraryFolder(char* buffer, UINT size) {
 #if !defined(_WIN64)
-    // Looked up by name: not every Windows XP has it. 32-bit Windows answers 0 (not implemented).
-    using GetWow64Folder = UINT(WINAPI*)(LPSTR, UINT);
-    const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
-    const auto getWow64Folder = kernel == nullptr
-                                    ? nullptr
-                                    : reinterpret_cast<GetWow64Folder>(reinterpret_cast<void*>(
-                                          ::GetProcAddress(kernel, "GetSystemWow64DirectoryA")));
+    // Not every Windows XP has it. 32-bit Windows answers 0 (not implemented).
+    const auto getWow64Folder = KernelCalls().GetSystemWow64DirectoryA;
     if (getWow64Folder != nullptr) {
         const UINT length = getWow64Folder(buffer, size);
         if (length != 0)

@@ -1,21 +1,20 @@
 #include "platform/TempFolder.h"
 
+#include "platform/SystemCallTables.h"
+
 #include <windows.h>
 
 #include <string>
 
 namespace {
 
-using TempPathQuery = DWORD(WINAPI*)(DWORD, LPWSTR);
+using TempPathQuery = decltype(&::GetTempPathW);
 
 // GetTempPath2W (Windows 11, and Server 2022 and Windows 10 with updates) gives SYSTEM C:\Windows\SystemTemp,
 // which no ordinary user can write to, where GetTempPathW gives C:\Windows\Temp; for every other account both
-// give the same folder. Looked up: older systems have only GetTempPathW.
+// give the same folder. Older systems have only GetTempPathW.
 TempPathQuery TempPathCall() {
-    const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
-    const auto query = kernel == nullptr ? nullptr
-                                         : reinterpret_cast<TempPathQuery>(reinterpret_cast<void*>(
-                                               ::GetProcAddress(kernel, "GetTempPath2W")));
+    const TempPathQuery query = KernelCalls().GetTempPath2W;
     return query != nullptr ? query : &::GetTempPathW;
 }
 

@@ -1,10 +1,12 @@
 // The system services on Windows, with the ANSI calls and the argument values the installer was designed
-// with.
+// with: each call handed to the part of the platform that does its kind (files, the staging folder, the
+// guard, processes, setup, the spooler).
 #pragma once
 
 #include "platform/FatalError.h"
-#include "platform/SystemCallTables.h"
 #include "platform/SystemServices.h"
+#include "platform/Win32Setup.h"
+#include "platform/Win32Spooler.h"
 
 class Win32SystemServices : public SystemServices {
 public:
@@ -32,6 +34,6 @@ public:
     PortList EnumeratePorts() override;
 
 private:
-    SystemLibraryCalls<SpoolerCalls> m_spooler;
-    SystemLibraryCalls<SetupCalls> m_setup;
+    Win32Spooler m_spooler;
+    Win32Setup m_setup;
 };

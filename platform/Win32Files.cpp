@@ -1,0 +1,139 @@
+#include "platform/Win32Files.h"
+
+#include "platform/FixedText.h"
+#include "platform/UniqueHandle.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+class FileInput : public InputStream {
+public:
+    explicit FileInput(FILE* file) : m_file(file) {}
+    ~FileInput() override { std::fclose(m_file); }
+    size_t Read(void* buffer, size_t size) override { return std::fread(buffer, 1, size, m_file); }
+
+private:
+    FILE* m_file;
+};
+
+// A staged file cut short must never be run: a write counts only when the system took every byte.
+class FileOutput : public OutputStream {
+public:
+    explicit FileOutput(HANDLE file) : m_file(file) {}
+    ~FileOutput() override { Close(); }
+    bool Write(const void* data, size_t size) override {
+        const char* bytes = static_cast<const char*>(data);
+        while (size > 0 && m_good) {
+            const size_t room = sizeof m_buffer - m_used;
+            const size_t part = size < room ? size : room;
+            std::memcpy(m_buffer + m_used, bytes, part);
+            m_used += part;
+            bytes += part;
+            size -= part;
+            if (m_used == sizeof m_buffer)
+                Flush();
+        }
+        return m_good;
+    }
+    bool Close() override {
+        Flush();
+        m_closed = true;
+        return m_good;
+    }
+
+private:
+    void Flush() {
+        if (m_closed)
+            return;
+        DWORD written = 0;
+        if (m_used > 0 && m_good)
+            m_good = ::WriteFile(m_file.get(), m_buffer, static_cast<DWORD>(m_used), &written, nullptr) &&
+                     written == m_used;
+        m_used = 0;
+    }
+
+    UniqueHandle m_file;
+    char m_buffer[64 * 1024];
+    size_t m_used = 0;
+    bool m_good = true;
+    bool m_closed = false;
+};
+
+} // namespace
+
+namespace Win32Files {
+
+bool GetSystemFolder(char* buffer, size_t size) {
+    const UINT length = ::GetSystemDirectoryA(buffer, static_cast<UINT>(size));
+    return length != 0 && length < size;
+}
+
+CreateFolderResult CreateFolder(const char* path) {
+    if (::CreateDirectoryA(path, nullptr))
+        return CreateFolderResult::Created;
+    switch (::GetLastError()) {
+    case ERROR_ALREADY_EXISTS:
+        return CreateFolderResult::AlreadyExists;
+    case ERROR_PATH_NOT_FOUND:
+        return CreateFolderResult::PathNotFound;
+    default:
+        return CreateFolderResult::OtherFailure;
+    }
+}
+
+bool Exists(const char* path) {
+    return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// DeleteFile only marks a file for deletion while another program holds it open with delete sharing (an
+// indexer, a virus scanner): before Windows 10 1809, and under Wine, its name stays taken until that program
+// lets go, and the new file could not be created. Renamed aside first, the file frees its name at once.
+RemoveResult RemoveFile(const char* path) {
+    char aside[MAX_PATH];
+    char unique[32];
+    std::snprintf(unique, sizeof unique, ".%lu-%lu.old", ::GetCurrentProcessId(), ::GetTickCount());
+    const bool renamed = JoinText(aside, {path, unique}) && ::MoveFileExA(path, aside, 0);
+    if (::DeleteFileA(renamed ? aside : path))
+        return RemoveResult::Removed;
+    const DWORD error = ::GetLastError();
+    if (renamed) {
+        // A file that cannot be deleted (read-only) is left as it was, under its own name.
+        ::MoveFileExA(aside, path, 0);
+        return RemoveResult::Failed;
+    }
+    // Nothing lies at a path whose folder is missing, nor at one longer than the ANSI calls reach: there is
+    // nothing to remove, and writing there fails (or is passed over) on its own.
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILENAME_EXCED_RANGE:
+        return RemoveResult::NotFound;
+    default:
+        return RemoveResult::Failed;
+    }
+}
+
+bool CopyToNewFile(const char* from, const char* to) {
+    return ::CopyFileA(from, to, TRUE) != FALSE;
+}
+
+std::unique_ptr<InputStream> OpenForReading(const char* path) {
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return nullptr;
+    return std::make_unique<FileInput>(file);
+}
+
+std::unique_ptr<OutputStream> CreateNewFile(const char* path) {
+    const HANDLE file = ::CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
+    return std::make_unique<FileOutput>(file);
+}
+
+} // namespace Win32Files
