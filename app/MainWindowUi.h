@@ -18,6 +18,9 @@ public:
     void SetInstallProgress(int position) override;
     int GetInstallProgress() override;
     void DestroyProgressWindow() override;
+    // The windows show what a sequence did through the bar and the messages alone.
+    void Report(const SequenceEvent&) override {}
+    ProcessOutput* BatchOutput() override { return nullptr; }
     [[noreturn]] void EndProcess(int exitCode) override;
 
 private:

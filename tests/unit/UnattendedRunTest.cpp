@@ -116,7 +116,8 @@ TEST_F(UnattendedRun, InstallLogsEveryStepAndSucceeds) {
         "driver module Brovalin\\win7\\X86\\kovrel.dll copied to C:\\Temp\\\\Brovalin\\X86\\kovrel72mm.dll",
         "driver module Brovalin\\win7\\X86\\pelvanto.dll copied to "
         "C:\\Temp\\\\Brovalin\\X86\\pelvanto72mm.dll",
-        "batch C:\\Temp\\\\Brovalin\\install.bat for 72 mm started: \"C:\\Windows\\system32\\cmd.exe\" /d /v:off /c "
+        "batch C:\\Temp\\\\Brovalin\\install.bat for 72 mm started: \"C:\\Windows\\system32\\cmd.exe\" /d "
+        "/v:off /c "
         "\"\"C:\\Temp\\\\Brovalin\\install.bat\"\"",
         "batch C:\\Temp\\\\Brovalin\\install.bat for 72 mm ended with exit code 0 after 0.0 s",
         "exit code 0: success",
