@@ -2,12 +2,16 @@
 // InstallerUi port.
 #pragma once
 
+#include "dialogs/PrinterInstallProgress.h"
+#include "dialogs/PrinterPortSelection.h"
 #include "platform/InstallerUi.h"
 #include "toolkit/Wnd.h"
 
 class CMainWindowUi : public InstallerUi {
 public:
-    explicit CMainWindowUi(CWnd& mainDialog) : m_mainDialog(mainDialog) {}
+    CMainWindowUi(CWnd& mainDialog, CPrinterPortSelection& portDialog,
+                  CPrinterInstallProgress& progressWindow)
+        : m_mainDialog(mainDialog), m_portDialog(portDialog), m_progressWindow(progressWindow) {}
 
     MessageAnswer ShowMessage(const char* text, MessageButtons buttons) override;
     void HideMainWindow() override;
@@ -25,4 +29,6 @@ public:
 
 private:
     CWnd& m_mainDialog;
+    CPrinterPortSelection& m_portDialog;
+    CPrinterInstallProgress& m_progressWindow;
 };
