@@ -9,21 +9,13 @@
 #include "platform/Win32SystemServices.h"
 #include "unattended/CommandLineSplit.h"
 
-#include <commctrl.h>
-
-static_assert(sizeof(INITCOMMONCONTROLSEX) == 8, "INITCOMMONCONTROLSEX is 8 bytes");
-
-// The three global objects, defined in this one file so that they are constructed in this order.
+// The three global objects, defined in this one file so that they are constructed in this order. Only this
+// file names the two dialogs: it hands them to the front end that runs, which alone shows them.
 CBrovalinPrintInstallerApp theApp;
+namespace {
 CPrinterPortSelection g_dlgPortSelection;
 CPrinterInstallProgress g_dlgProgress;
-
-void InitCommonControlsFrom(const SystemLibrary& commonControls) {
-    INITCOMMONCONTROLSEX controls{};
-    controls.dwSize = sizeof(controls);
-    controls.dwICC = ICC_WIN95_CLASSES;
-    SYSTEM_FUNCTION(commonControls, InitCommonControlsEx)(&controls);
-}
+} // namespace
 
 BOOL CBrovalinPrintInstallerApp::InitInstance() {
     // The program keeps no settings: it reads and writes nothing in the registry on its own behalf.
@@ -35,7 +27,7 @@ BOOL CBrovalinPrintInstallerApp::InitInstance() {
             return ::IsDBCSLeadByte(leadByte) != FALSE;
         }));
     if (request.action != UnattendedAction::None || !request.valid) {
-        m_nExitCode = RunUnattendedMode(request);
+        m_nExitCode = RunUnattendedMode(request, g_dlgProgress);
         return FALSE;
     }
 
@@ -46,7 +38,7 @@ BOOL CBrovalinPrintInstallerApp::InitInstance() {
     InitCommonControlsFrom(commonControls);
 
     Win32SystemServices system(fatalError);
-    CBrovalinPrintInstallerDlg dlg(system);
+    CBrovalinPrintInstallerDlg dlg(system, g_dlgPortSelection, g_dlgProgress);
     m_pMainWnd = &dlg;
     dlg.DoModal();
     m_pMainWnd = nullptr;

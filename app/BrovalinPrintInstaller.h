@@ -4,8 +4,6 @@
 
 #include "toolkit/WinApp.h"
 
-class SystemLibrary;
-
 class CBrovalinPrintInstallerApp : public CWinApp {
 public:
     BOOL InitInstance() override;
@@ -17,6 +15,3 @@ private:
 };
 
 extern CBrovalinPrintInstallerApp theApp;
-
-// Registers the common-control classes the dialogs use (the progress bar), from comctl32 loaded by full path.
-void InitCommonControlsFrom(const SystemLibrary& commonControls);

@@ -15,9 +15,11 @@ const CommandBinding<CBrovalinPrintInstallerDlg> CBrovalinPrintInstallerDlg::kCo
     {IDC_BUTTON_UNINSTALL_ALL, &CBrovalinPrintInstallerDlg::OnUninstallAll},
 };
 
-CBrovalinPrintInstallerDlg::CBrovalinPrintInstallerDlg(SystemServices& system)
-    : CDialog(IDD_BROVALINPRINTINSTALLER_DIALOG), m_hIcon(theApp.LoadIcon(IDR_MAINFRAME)), m_ui(*this),
-      m_sequences(system, m_ui) {}
+CBrovalinPrintInstallerDlg::CBrovalinPrintInstallerDlg(SystemServices& system,
+                                                       CPrinterPortSelection& portDialog,
+                                                       CPrinterInstallProgress& progressWindow)
+    : CDialog(IDD_BROVALINPRINTINSTALLER_DIALOG), m_hIcon(theApp.LoadIcon(IDR_MAINFRAME)),
+      m_ui(*this, portDialog, progressWindow), m_sequences(system, m_ui) {}
 
 void CBrovalinPrintInstallerDlg::RunSequence(void (DriverSequences::*action)()) {
     // The waits for a batch handle the main window's messages too: a click that reaches the hidden window

@@ -10,7 +10,9 @@
 
 class CBrovalinPrintInstallerDlg : public CDialog {
 public:
-    explicit CBrovalinPrintInstallerDlg(SystemServices& system);
+    // The port dialog and the progress window are shown by this window's sequences alone.
+    CBrovalinPrintInstallerDlg(SystemServices& system, CPrinterPortSelection& portDialog,
+                               CPrinterInstallProgress& progressWindow);
 
     HICON m_hIcon;
 

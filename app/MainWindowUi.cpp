@@ -1,8 +1,6 @@
 #include "app/MainWindowUi.h"
 
 #include "app/resource.h"
-#include "dialogs/PrinterInstallProgress.h"
-#include "dialogs/PrinterPortSelection.h"
 #include "toolkit/MessageBox.h"
 
 #include <cstdlib>
@@ -28,27 +26,27 @@ bool CMainWindowUi::IsHeadSizeChecked(int index) {
 }
 
 bool CMainWindowUi::AskForPort(const std::vector<std::string>& ports, std::string& port) {
-    g_dlgPortSelection.m_ports = ports;
-    if (g_dlgPortSelection.DoModal() != IDOK)
+    m_portDialog.m_ports = ports;
+    if (m_portDialog.DoModal() != IDOK)
         return false;
-    port = g_dlgPortSelection.m_strPort;
+    port = m_portDialog.m_strPort;
     return true;
 }
 
 void CMainWindowUi::OpenProgressWindow() {
-    ::OpenProgressWindow(m_mainDialog);
+    m_progressWindow.OpenProgressWindow(m_mainDialog);
 }
 
 void CMainWindowUi::SetInstallProgress(int position) {
-    ::SetInstallProgress(position);
+    m_progressWindow.SetInstallProgress(position);
 }
 
 int CMainWindowUi::GetInstallProgress() {
-    return ::GetInstallProgress();
+    return m_progressWindow.GetInstallProgress();
 }
 
 void CMainWindowUi::DestroyProgressWindow() {
-    g_dlgProgress.DestroyWindow();
+    m_progressWindow.DestroyWindow();
 }
 
 void CMainWindowUi::EndProcess(int exitCode) {

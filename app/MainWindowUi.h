@@ -2,12 +2,16 @@
 // InstallerUi port.
 #pragma once
 
+#include "dialogs/PrinterInstallProgress.h"
+#include "dialogs/PrinterPortSelection.h"
 #include "platform/InstallerUi.h"
 #include "toolkit/Wnd.h"
 
 class CMainWindowUi : public InstallerUi {
 public:
-    explicit CMainWindowUi(CWnd& mainDialog) : m_mainDialog(mainDialog) {}
+    CMainWindowUi(CWnd& mainDialog, CPrinterPortSelection& portDialog,
+                  CPrinterInstallProgress& progressWindow)
+        : m_mainDialog(mainDialog), m_portDialog(portDialog), m_progressWindow(progressWindow) {}
 
     MessageAnswer ShowMessage(const char* text, MessageButtons buttons) override;
     void HideMainWindow() override;
@@ -18,8 +22,13 @@ public:
     void SetInstallProgress(int position) override;
     int GetInstallProgress() override;
     void DestroyProgressWindow() override;
+    // The windows show what a sequence did through the bar and the messages alone.
+    void Report(const SequenceEvent&) override {}
+    ProcessOutput* BatchOutput() override { return nullptr; }
     [[noreturn]] void EndProcess(int exitCode) override;
 
 private:
     CWnd& m_mainDialog;
+    CPrinterPortSelection& m_portDialog;
+    CPrinterInstallProgress& m_progressWindow;
 };

@@ -1,13 +1,12 @@
 #include "app/UnattendedMode.h"
 
-#include "app/BrovalinPrintInstaller.h"
+#include "app/LogFile.h"
+
 #include "app/version.h"
 #include "dialogs/PrinterInstallProgress.h"
 #include "platform/FatalError.h"
-#include "platform/FinalPath.h"
 #include "platform/RunningAccount.h"
 #include "platform/SystemLibrary.h"
-#include "platform/UniqueHandle.h"
 #include "platform/Win32SystemServices.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/WinApp.h"
@@ -22,54 +21,23 @@
 
 namespace {
 
-// The log, appended to and handed to the system line by line, so a run that is ended leaves what happened.
-class LogFile : public LogSink {
-public:
-    // The elevated program must not append to a file that a link in a folder anyone can write to leads to, so
-    // a reparse point as the log file is refused, and so are a second name of another file (a hard link) and
-    // a path that a junction or link on the way leads elsewhere.
-    explicit LogFile(const char* path)
-        : m_path(path), m_file(::CreateFileA(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)) {
-    }
-    bool IsOpen() const {
-        BY_HANDLE_FILE_INFORMATION information;
-        return m_file.valid() && ::GetFileInformationByHandle(m_file.get(), &information) &&
-               (information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ==
-                   0 &&
-               information.nNumberOfLinks == 1 &&
-               CompareFinalPath(m_file.get(), m_path.c_str()) != FinalPathCheck::Differs;
-    }
-    bool WriteLine(const std::string& line) override {
-        const std::string text = line + "\r\n";
-        DWORD written = 0;
-        return ::WriteFile(m_file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-               written == text.size();
-    }
-
-private:
-    std::string m_path;
-    UniqueHandle m_file;
-};
-
-class LocalClock : public Clock {
-public:
-    LocalTime Now() override {
-        SYSTEMTIME now;
-        ::GetLocalTime(&now);
-        return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
-    }
-};
+// Where the log's lines go: the log file, or nowhere.
+LogWriter WriterOf(LogFile* file) {
+    if (file == nullptr)
+        return LogWriter();
+    return [file](const std::string& line) { return file->WriteLine(line); };
+}
 
 // /passive: the progress window on its own, with no main window to hide or to own it.
 class PassiveProgress : public ProgressDisplay {
 public:
-    void Open() override { ::OpenProgressWindow(m_noMainWindow); }
-    void Set(int position) override { ::SetInstallProgress(position); }
-    void Close() override { g_dlgProgress.DestroyWindow(); }
+    explicit PassiveProgress(CPrinterInstallProgress& window) : m_window(window) {}
+    void Open() override { m_window.OpenProgressWindow(m_noMainWindow); }
+    void Set(int position) override { m_window.SetInstallProgress(position); }
+    void Close() override { m_window.DestroyWindow(); }
 
 private:
+    CPrinterInstallProgress& m_window;
     CWnd m_noMainWindow;
 };
 
@@ -168,8 +136,7 @@ int AnswerWithoutAction(const UnattendedRequest& request) {
         if (!logFile->IsOpen())
             logFile.reset();
     }
-    LocalClock clock;
-    InstallLog log(logFile.get(), clock);
+    InstallLog log(WriterOf(logFile.get()), LocalTimeNow);
     LogHeader(log, account, interactiveDesktop);
     log.Line(help ? std::string("usage asked for") : "command line refused: " + request.problem);
     log.Line(showBox                   ? "usage shown in a message box"
@@ -186,7 +153,7 @@ int AnswerWithoutAction(const UnattendedRequest& request) {
 
 } // namespace
 
-int RunUnattendedMode(const UnattendedRequest& request) {
+int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress& progressWindow) {
     if (request.action == UnattendedAction::Help || !request.valid)
         return AnswerWithoutAction(request);
 
@@ -197,8 +164,7 @@ int RunUnattendedMode(const UnattendedRequest& request) {
         if (!logFile->IsOpen())
             return kExitLogNotWritable;
     }
-    LocalClock clock;
-    InstallLog log(logFile.get(), clock);
+    InstallLog log(WriterOf(logFile.get()), LocalTimeNow);
     const RunningAccount account = QueryRunningAccount();
     LogHeader(log, account, HasInteractiveDesktop(account));
 
@@ -211,7 +177,7 @@ int RunUnattendedMode(const UnattendedRequest& request) {
         commonControls = std::make_unique<SystemLibrary>("comctl32.dll", fatalError);
         InitCommonControlsFrom(*commonControls);
     }
-    PassiveProgress passive;
+    PassiveProgress passive(progressWindow);
     UnattendedInstallerUi ui(request, log, request.ui == UnattendedUi::Passive ? &passive : nullptr,
                              [](int exitCode) { std::exit(exitCode); });
     Win32SystemServices system(fatalError);

@@ -1,7 +1,9 @@
 // The program started with switches: one action without the main window, for deployment tools.
 #pragma once
 
+#include "dialogs/PrinterInstallProgress.h"
 #include "unattended/UnattendedRequest.h"
 
-// Runs the request (an invalid one, or any action but None) and answers the process exit code.
-int RunUnattendedMode(const UnattendedRequest& request);
+// Runs the request (an invalid one, or any action but None) and answers the process exit code. The progress
+// window is shown with /passive only.
+int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress& progressWindow);

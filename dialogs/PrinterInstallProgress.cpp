@@ -1,6 +1,9 @@
 #include "dialogs/PrinterInstallProgress.h"
 
 #include "app/resource.h"
+#include "platform/SystemLibrary.h"
+
+#include <commctrl.h>
 
 #include <cstdlib>
 
@@ -12,6 +15,8 @@ const CommandBinding<CPrinterInstallProgress> CPrinterInstallProgress::kCommandB
 namespace {
 
 constexpr int kCompletedPosition = 100;
+
+static_assert(sizeof(INITCOMMONCONTROLSEX) == 8, "INITCOMMONCONTROLSEX is 8 bytes");
 
 } // namespace
 
@@ -43,25 +48,32 @@ void CPrinterInstallProgress::OnExit() {
     std::exit(0);
 }
 
-void OpenProgressWindow(CWnd& mainDialog) {
+void CPrinterInstallProgress::OpenProgressWindow(CWnd& mainDialog) {
     mainDialog.ShowWindow(SW_HIDE);
     // A window made earlier and destroyed since left its bar handle behind; the new window attaches anew.
-    g_dlgProgress.m_progress.m_hWnd = nullptr;
-    g_dlgProgress.m_bCompleted = false;
-    g_dlgProgress.Create(IDD_PRINTER_INSTALL_PROGRESS);
-    g_dlgProgress.ShowWindow(SW_RESTORE);
+    m_progress.m_hWnd = nullptr;
+    m_bCompleted = false;
+    Create(IDD_PRINTER_INSTALL_PROGRESS);
+    ShowWindow(SW_RESTORE);
 }
 
-void SetInstallProgress(int position) {
-    g_dlgProgress.m_progress.SetPos(position);
+void CPrinterInstallProgress::SetInstallProgress(int position) {
+    m_progress.SetPos(position);
     const bool completed = position == kCompletedPosition;
-    g_dlgProgress.m_bCompleted = completed;
-    ::ShowWindow(g_dlgProgress.GetDlgItem(IDC_STATIC_COMPLETED), completed ? SW_SHOW : SW_HIDE);
-    ::ShowWindow(g_dlgProgress.GetDlgItem(IDCANCEL), SW_HIDE);
-    ::ShowWindow(g_dlgProgress.GetDlgItem(IDOK), completed ? SW_SHOW : SW_HIDE);
-    g_dlgProgress.ShowWindow(SW_RESTORE);
+    m_bCompleted = completed;
+    ::ShowWindow(GetDlgItem(IDC_STATIC_COMPLETED), completed ? SW_SHOW : SW_HIDE);
+    ::ShowWindow(GetDlgItem(IDCANCEL), SW_HIDE);
+    ::ShowWindow(GetDlgItem(IDOK), completed ? SW_SHOW : SW_HIDE);
+    ShowWindow(SW_RESTORE);
 }
 
-int GetInstallProgress() {
-    return g_dlgProgress.m_progress.GetPos();
+int CPrinterInstallProgress::GetInstallProgress() {
+    return m_progress.GetPos();
+}
+
+void InitCommonControlsFrom(const SystemLibrary& commonControls) {
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = ICC_WIN95_CLASSES;
+    SYSTEM_FUNCTION(commonControls, InitCommonControlsEx)(&controls);
 }

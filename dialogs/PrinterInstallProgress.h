@@ -8,6 +8,12 @@ class CPrinterInstallProgress : public CDialog {
 public:
     CPrinterInstallProgress();
 
+    // Hides the main window, creates the progress window and shows it.
+    void OpenProgressWindow(CWnd& mainDialog);
+    // Moves the bar; 100 switches to the completed state, any other position to the running state.
+    void SetInstallProgress(int position);
+    int GetInstallProgress();
+
     CProgressCtrl m_progress;
     // Set by position 100. Until then the window cannot be closed in any way: a batch may still be running,
     // and ending the program then would abandon the run half-way with a success code.
@@ -23,10 +29,7 @@ private:
     static const CommandBinding<CPrinterInstallProgress> kCommandBindings[2];
 };
 
-extern CPrinterInstallProgress g_dlgProgress;
+class SystemLibrary;
 
-// Hides the main window, creates the progress window and shows it.
-void OpenProgressWindow(CWnd& mainDialog);
-// Moves the bar; 100 switches to the completed state, any other position to the running state.
-void SetInstallProgress(int position);
-int GetInstallProgress();
+// Registers the common-control classes the progress window uses (the bar), from comctl32 loaded by full path.
+void InitCommonControlsFrom(const SystemLibrary& commonControls);

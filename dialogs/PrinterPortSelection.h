@@ -20,5 +20,3 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
 };
-
-extern CPrinterPortSelection g_dlgPortSelection;

@@ -2,6 +2,8 @@
 // the port and progress dialogs (dialogs/); the unit tests use a scripted fake.
 #pragma once
 
+#include "platform/SequenceEvents.h"
+
 #include <string>
 #include <vector>
 
@@ -28,6 +30,11 @@ public:
     virtual void SetInstallProgress(int position) = 0;
     virtual int GetInstallProgress() = 0;
     virtual void DestroyProgressWindow() = 0;
+
+    // What the sequence did (see SequenceEvent).
+    virtual void Report(const SequenceEvent& event) = 0;
+    // Where a started batch's output goes; nullptr: it is not taken.
+    virtual ProcessOutput* BatchOutput() = 0;
 
     // Ends the process with the runtime's normal exit.
     [[noreturn]] virtual void EndProcess(int exitCode) = 0;

@@ -50,8 +50,8 @@ const DriverModule kDriverModules[] = {
 // A path that would not fit its buffer is skipped rather than cut short: a truncated name could create or
 // overwrite the wrong file. The staging folder is the run's own, so a subfolder already there is one this run
 // made.
-std::string StageArchitecture(SystemServices& system, const char* tempFolder, const char* osFolder,
-                              const char* architecture, const char* mm) {
+std::string StageArchitecture(SystemServices& system, InstallerUi& ui, const char* tempFolder,
+                              const char* osFolder, const char* architecture, const char* mm) {
     // The temporary folder already ends in a backslash; Windows reads the doubled one as a single separator.
     char destination[kStagingPathBufferSize];
     if (JoinText(destination, {tempFolder, "\\", "Brovalin", "\\", architecture})) {
@@ -69,10 +69,17 @@ std::string StageArchitecture(SystemServices& system, const char* tempFolder, co
                       {tempFolder, "\\", "Brovalin", "\\", architecture, module.stagedStem, mm, "mm.dll"}))
             continue;
         // Written anew, never over the old file: the spooler loads these modules as SYSTEM.
-        if (system.RemoveFile(destination) == RemoveResult::Failed)
+        if (system.RemoveFile(destination) == RemoveResult::Failed) {
+            ui.Report(event::FileNotRemoved{destination});
             return kCannotCreateFileMessage;
+        }
         // A module the package does not have for this Windows is not needed by its batch.
-        if (!system.CopyToNewFile(source, destination) && system.Exists(source))
+        const event::ModuleOutcome outcome = system.CopyToNewFile(source, destination)
+                                                 ? event::ModuleOutcome::Copied
+                                             : system.Exists(source) ? event::ModuleOutcome::NotCopied
+                                                                     : event::ModuleOutcome::NotInPackage;
+        ui.Report(event::ModuleStaged{source, destination, outcome});
+        if (outcome == event::ModuleOutcome::NotCopied)
             return std::string("Unable to copy file ") + source + " to " + destination;
     }
     return std::string();
@@ -80,16 +87,19 @@ std::string StageArchitecture(SystemServices& system, const char* tempFolder, co
 
 } // namespace
 
-BinariesStagingResult StagePlatformBinaries(SystemServices& system, const HeadSizeSelection& dlg) {
+BinariesStagingResult StagePlatformBinaries(SystemServices& system, InstallerUi& ui,
+                                            const HeadSizeSelection& dlg) {
     const StagingPlan plan = PlanFor(system.QueryVersion());
     char tempFolder[kStagingPathBufferSize];
+    const TempFolderResult temp = system.GetTempFolder(tempFolder, sizeof tempFolder);
+    ui.Report(event::TempFolderRead{temp, temp == TempFolderResult::Found ? tempFolder : ""});
     // Every destination is longer than the temporary folder, so none would fit either.
-    if (system.GetTempFolder(tempFolder, sizeof tempFolder) != TempFolderResult::Found)
+    if (temp != TempFolderResult::Found)
         return {};
     const char* mm = g_szHeadSizeMm[dlg.m_nHeadSize];
     for (int index = plan.firstArchitecture; index <= plan.lastArchitecture; ++index) {
         BinariesStagingResult staged{
-            StageArchitecture(system, tempFolder, plan.osFolder, kArchitectureFolders[index], mm)};
+            StageArchitecture(system, ui, tempFolder, plan.osFolder, kArchitectureFolders[index], mm)};
         if (!staged.problem.empty())
             return staged;
     }

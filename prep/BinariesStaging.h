@@ -3,6 +3,7 @@
 // be copied stops the run, since the batch would install an incomplete driver.
 #pragma once
 
+#include "platform/InstallerUi.h"
 #include "platform/SystemServices.h"
 #include "prep/HeadSizeCatalogue.h"
 
@@ -16,4 +17,6 @@ struct BinariesStagingResult {
 
 // Stops at the first architecture subfolder that cannot be made, or module present in the package that cannot
 // be staged whole.
-BinariesStagingResult StagePlatformBinaries(SystemServices& system, const HeadSizeSelection& dlg);
+// Every module's outcome is reported to `ui`.
+BinariesStagingResult StagePlatformBinaries(SystemServices& system, InstallerUi& ui,
+                                            const HeadSizeSelection& dlg);

@@ -33,12 +33,12 @@ public:
     }
 
     // A CR at the end of the input has no LF to pair with: it stays. A token still open here never got its
-    // closing '#': it is dropped. False when the destination did not take every byte.
-    bool Finish() {
+    // closing '#': it is dropped.
+    ExpansionResult Finish() {
         if (m_afterCarriageReturn)
             TakeText('\r');
         Flush();
-        return m_written;
+        return {m_bytesWritten, m_written};
     }
 
 private:
@@ -89,8 +89,11 @@ private:
     }
 
     void Flush() {
-        if (m_used > 0 && !m_destination.Write(m_buffer.data(), m_used))
-            m_written = false;
+        if (m_used > 0 && m_written) {
+            m_written = m_destination.Write(m_buffer.data(), m_used);
+            if (m_written)
+                m_bytesWritten += m_used;
+        }
         m_used = 0;
     }
 
@@ -99,6 +102,7 @@ private:
     std::vector<char> m_buffer;
     size_t m_used = 0;
     bool m_written = true;
+    unsigned long long m_bytesWritten = 0;
     State m_state = State::OutsideToken;
     bool m_afterCarriageReturn = false;
     char m_token[kMaxTokenLength + 1] = {};
@@ -110,7 +114,7 @@ private:
 const char kCannotCreateFileMessage[] = "Unable to create file";
 
 // A read error ends the input like the end of the file.
-bool ExpandTemplate(InputStream& source, OutputStream& destination, const HeadSizeSelection& dlg) {
+ExpansionResult ExpandTemplate(InputStream& source, OutputStream& destination, const HeadSizeSelection& dlg) {
     Expansion expansion(destination, dlg);
     std::vector<char> piece(kPieceSize);
     bool inputEnded = false;
@@ -128,23 +132,27 @@ void ExpandTemplateFile(SystemServices& system, InstallerUi& ui, const char* des
     // The source is opened first so that a missing package file leaves the staging file untouched.
     std::unique_ptr<InputStream> source = system.OpenForReading(sourcePath);
     if (!source) {
+        ui.Report(event::FileNotOpened{sourcePath});
         ui.ShowMessage("Unable to open file", MessageButtons::Ok);
         ui.EndProcess(1);
     }
     // Written anew, never over the old file: a handle another program opened on the old one must not reach
     // what the elevated batch later runs.
     std::unique_ptr<OutputStream> destination;
-    if (system.RemoveFile(destinationPath) != RemoveResult::Failed)
-        destination = system.CreateNewFile(destinationPath);
+    if (system.RemoveFile(destinationPath) == RemoveResult::Failed)
+        ui.Report(event::FileNotRemoved{destinationPath});
+    else if (!(destination = system.CreateNewFile(destinationPath)))
+        ui.Report(event::FileNotCreated{destinationPath});
     if (!destination) {
         ui.ShowMessage(kCannotCreateFileMessage, MessageButtons::Ok);
         ui.EndProcess(1);
     }
+    ExpansionResult expanded = ExpandTemplate(*source, *destination, dlg);
+    expanded.complete = destination->Close() && expanded.complete;
+    ui.Report(event::FileExpanded{sourcePath, destinationPath, expanded.bytesWritten, expanded.complete});
     // A file cut short (a full disk) must never be run or installed.
-    if (!ExpandTemplate(*source, *destination, dlg) || !destination->Close()) {
+    if (!expanded.complete) {
         ui.ShowMessage((std::string("Unable to write file ") + destinationPath).c_str(), MessageButtons::Ok);
         ui.EndProcess(1);
     }
-    destination.reset();
-    source.reset();
 }

@@ -9,8 +9,12 @@
 // The expansion itself, on already-open binary streams.
 extern const char kCannotCreateFileMessage[];
 
-// False when the destination did not take every byte.
-bool ExpandTemplate(InputStream& source, OutputStream& destination, const HeadSizeSelection& dlg);
+struct ExpansionResult {
+    unsigned long long bytesWritten; // what the destination took
+    bool complete;                   // false: it did not take every byte
+};
+
+ExpansionResult ExpandTemplate(InputStream& source, OutputStream& destination, const HeadSizeSelection& dlg);
 
 // Opens both files, expands, closes. A file that cannot be opened is reported ("Unable to open file" or
 // "Unable to create file") and ends the process with exit code 1.

@@ -7,17 +7,26 @@ bool BuildBatchCommand(BatchCommand& command, const char* systemFolder, const ch
            JoinText(command.commandLine, {"\"", command.program, "\" /d /v:off /c \"\"", batchPath, "\"\""});
 }
 
-std::unique_ptr<StartedProcess> StartBatchHidden(SystemServices& system, const char* batchPath,
-                                                 BatchRedirection redirection) {
+StartedBatch StartBatchHidden(SystemServices& system, InstallerUi& ui, const char* batchPath, int headSize,
+                              BatchRedirection redirection) {
+    StartedBatch batch{nullptr, batchPath, headSize};
     char systemFolder[kCommandProcessorBufferSize];
     BatchCommand command;
     if (!system.GetSystemFolder(systemFolder, sizeof systemFolder) ||
-        !BuildBatchCommand(command, systemFolder, batchPath))
-        return nullptr;
+        !BuildBatchCommand(command, systemFolder, batchPath)) {
+        ui.Report(event::BatchNotStarted{batchPath, headSize, "cmd.exe"});
+        return batch;
+    }
     HiddenStart start;
     start.program = command.program;
     start.commandLine = command.commandLine;
     start.batchFile = batchPath;
     start.redirectionOff = redirection == BatchRedirection::OffForTheStart;
-    return system.StartHidden(start);
+    start.output = ui.BatchOutput();
+    batch.process = system.StartHidden(start);
+    if (batch.process)
+        ui.Report(event::BatchStarted{batchPath, headSize, command.commandLine});
+    else
+        ui.Report(event::BatchNotStarted{batchPath, headSize, command.program});
+    return batch;
 }

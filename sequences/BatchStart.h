@@ -2,10 +2,12 @@
 // the shell's file association (which the unelevated user can redirect in HKCU\Software\Classes).
 #pragma once
 
+#include "platform/InstallerUi.h"
 #include "platform/SystemServices.h"
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 // The system folder, "\cmd.exe" and its terminator.
 constexpr size_t kCommandProcessorBufferSize = 300;
@@ -29,7 +31,14 @@ enum class BatchRedirection {
     OffForTheStart // the uninstall batch: the native command processor, which reaches the native tools
 };
 
-// Starts the batch hidden in the current folder; nullptr when the command processor cannot be named or
-// started.
-std::unique_ptr<StartedProcess> StartBatchHidden(SystemServices& system, const char* batchPath,
-                                                 BatchRedirection redirection);
+// A batch that runs, and what it was started for.
+struct StartedBatch {
+    std::unique_ptr<StartedProcess> process;
+    std::string path;
+    int headSize;
+};
+
+// Starts the batch of width `headSize` hidden in the current folder, its output going where `ui` takes it;
+// `process` is nullptr when the command processor cannot be named or started. The start is reported.
+StartedBatch StartBatchHidden(SystemServices& system, InstallerUi& ui, const char* batchPath, int headSize,
+                              BatchRedirection redirection);

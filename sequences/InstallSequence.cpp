@@ -62,7 +62,7 @@ void DriverSequences::Install() {
     m_ui.OpenProgressWindow();
     m_ui.SetInstallProgress(10);
 
-    const StagingNames names(m_system, m_nHeadSize,
+    const StagingNames names(m_system, m_ui, m_nHeadSize,
                              {StagedName::Folder, StagedName::InstallBatch, StagedName::DescriptionFile,
                               StagedName::SettingsFile, StagedName::SetupFile});
     // The batch is started under a path of its own, with a separator of its own after the folder.
@@ -75,27 +75,27 @@ void DriverSequences::Install() {
                        kPackageDescriptionTemplate);
     ExpandTemplateFile(m_system, m_ui, names[StagedName::SettingsFile], *this, kPackageSettingsTemplate);
     ExpandTemplateFile(m_system, m_ui, names[StagedName::SetupFile], *this, kPackageSetupTemplate);
-    const BinariesStagingResult binaries = StagePlatformBinaries(m_system, *this);
+    const BinariesStagingResult binaries = StagePlatformBinaries(m_system, m_ui, *this);
     if (!binaries.problem.empty())
         EndWithMessage(m_ui, binaries.problem);
     m_ui.SetInstallProgress(20);
 
     // Past this point the main window is hidden and the progress window has no button, so a failure can only
     // end the program: returning would leave the user with no way on.
-    if (!CanOpenForReading(m_system, launchPath)) {
+    if (!CanOpenForReading(m_system, m_ui, launchPath)) {
         m_ui.ShowMessage(kInstallBatchMissingMessage, MessageButtons::Ok);
         m_ui.EndProcess(1);
     }
     m_ui.SetInstallProgress(30);
 
-    const std::unique_ptr<StartedProcess> batch =
-        StartBatchHidden(m_system, launchPath, BatchRedirection::AsSystemSet);
-    if (!batch) {
+    StartedBatch batch =
+        StartBatchHidden(m_system, m_ui, launchPath, m_nHeadSize, BatchRedirection::AsSystemSet);
+    if (!batch.process) {
         m_ui.ShowMessage(kInstallBatchNotStartedMessage, MessageButtons::Ok);
         m_ui.EndProcess(1);
     }
     m_ui.SetInstallProgress(40);
 
-    WaitForBatch(m_ui, *batch, kInstallWait);
+    WaitForBatch(m_ui, batch, kInstallWait);
     m_ui.SetInstallProgress(100);
 }

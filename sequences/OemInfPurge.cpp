@@ -59,11 +59,13 @@ void LowerAsciiLetters(char* text, size_t size) {
             text[i] = static_cast<char>(text[i] - 'A' + 'a');
 }
 
-bool IsMakersInf(InfFile& inf) {
+// The provider text of the INF (empty when it has none), and whether it is the maker's.
+bool IsMakersInf(InfFile& inf, std::string& providerText) {
     // Fresh for every INF: a provider read from an earlier INF must never decide for this one.
     char provider[kProviderBufferSize] = {};
     if (!inf.ReadLineText("Version", "provider", provider, sizeof provider))
         return false;
+    providerText = provider;
     LowerAsciiLetters(provider, sizeof provider);
     // Up to and including the terminator, so the maker's name followed by anything else does not match.
     return std::memcmp(provider, kMakerProvider, sizeof kMakerProvider) == 0;
@@ -71,7 +73,7 @@ bool IsMakersInf(InfFile& inf) {
 
 } // namespace
 
-void RemoveProviderOemInfs(SystemServices& system) {
+void RemoveProviderOemInfs(SystemServices& system, InstallerUi& ui) {
     const std::vector<char> list = ReadCompleteInfList(system);
     if (list.empty())
         return;
@@ -82,7 +84,11 @@ void RemoveProviderOemInfs(SystemServices& system) {
         if (!inf)
             continue;
         // Removed while still open, then closed: one INF open at a time.
-        if (IsMakersInf(*inf))
-            system.UninstallOemInf(name);
+        std::string provider;
+        event::InfOutcome outcome = event::InfOutcome::Kept;
+        if (IsMakersInf(*inf, provider))
+            outcome =
+                system.UninstallOemInf(name) ? event::InfOutcome::Removed : event::InfOutcome::RemovalFailed;
+        ui.Report(event::OemInfJudged{name, provider, outcome});
     }
 }

@@ -15,8 +15,11 @@ const char kStagingFolderIsLinkMessage[] =
 
 } // namespace
 
-StagingNames::StagingNames(SystemServices& system, int headSize, std::initializer_list<StagedName> needed) {
+StagingNames::StagingNames(SystemServices& system, InstallerUi& ui, int headSize,
+                           std::initializer_list<StagedName> needed) {
     m_tempFolderAnswer = system.GetTempFolder(m_tempFolder, sizeof m_tempFolder);
+    ui.Report(event::TempFolderRead{m_tempFolderAnswer,
+                                    m_tempFolderAnswer == TempFolderResult::Found ? m_tempFolder : ""});
     // The command processor expands %NAME% in the batch path it is given, whatever the quotes: such a folder
     // could name another batch than the one staged.
     if (m_tempFolderAnswer == TempFolderResult::Found && std::strchr(m_tempFolder, '%') != nullptr)
@@ -76,16 +79,24 @@ void EndWithMessage(InstallerUi& ui, const std::string& message) {
     ui.EndProcess(1);
 }
 
-bool CanOpenForReading(SystemServices& system, const char* path) {
-    return system.OpenForReading(path) != nullptr;
+bool CanOpenForReading(SystemServices& system, InstallerUi& ui, const char* path) {
+    if (system.OpenForReading(path))
+        return true;
+    ui.Report(event::FileNotOpened{path});
+    return false;
 }
 
-void WaitForBatch(InstallerUi& ui, StartedProcess& batch, WaitProgress progress) {
+void WaitForBatch(InstallerUi& ui, StartedBatch& batch, WaitProgress progress) {
     int counter = progress.start;
-    while (batch.WaitOneSlice() == WaitOutcome::StillRunning) {
+    WaitOutcome outcome;
+    while ((outcome = batch.process->WaitOneSlice()) == WaitOutcome::StillRunning) {
         if (counter < progress.limit) {
             counter += progress.increment;
             ui.SetInstallProgress(counter);
         }
     }
+    const StartedProcess::Result result =
+        outcome == WaitOutcome::Ended ? batch.process->Ended() : StartedProcess::Result{};
+    ui.Report(
+        event::BatchEnded{batch.path, batch.headSize, result.known, result.exitCode, result.runMilliseconds});
 }

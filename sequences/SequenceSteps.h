@@ -5,6 +5,7 @@
 #include "platform/InstallerUi.h"
 #include "platform/SystemServices.h"
 #include "prep/DriverFileNames.h"
+#include "sequences/BatchStart.h"
 
 #include <initializer_list>
 #include <string>
@@ -15,7 +16,8 @@ extern const char kCannotCreateTempFolderMessage[];
 // before anything is written, so a folder too long for one of the names stops the run with nothing staged.
 class StagingNames {
 public:
-    StagingNames(SystemServices& system, int headSize, std::initializer_list<StagedName> needed);
+    StagingNames(SystemServices& system, InstallerUi& ui, int headSize,
+                 std::initializer_list<StagedName> needed);
 
     // How the temporary folder query answered; Found does not yet say that every name fit.
     TempFolderResult TempFolderAnswer() const { return m_tempFolderAnswer; }
@@ -44,7 +46,7 @@ void EndUnlessStagingFolderReady(InstallerUi& ui, StagingFolderStatus status, co
 void EndWithMessage(InstallerUi& ui, const std::string& message);
 
 // Whether a staged file can be opened for reading; the file is released at once.
-bool CanOpenForReading(SystemServices& system, const char* path);
+bool CanOpenForReading(SystemServices& system, InstallerUi& ui, const char* path);
 
 // How the bar moves while a batch runs: `increment` after each second that it is still running, as long as
 // the counter (which begins at `start`) is below `limit`.
@@ -56,4 +58,5 @@ struct WaitProgress {
 
 // Waits in one-second slices until the batch ends (or the wait fails), stepping the bar after each slice that
 // timed out. The windows' messages are handled as they arrive during each slice.
-void WaitForBatch(InstallerUi& ui, StartedProcess& batch, WaitProgress progress);
+// The batch's end is reported with what the system tells of it.
+void WaitForBatch(InstallerUi& ui, StartedBatch& batch, WaitProgress progress);

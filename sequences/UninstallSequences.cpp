@@ -22,7 +22,7 @@ constexpr WaitProgress kUninstallWait{30, 90, 10};
 void StageUninstallBatch(SystemServices& system, InstallerUi& ui, const HeadSizeSelection& dlg,
                          const char* stagedBatch) {
     ExpandTemplateFile(system, ui, stagedBatch, dlg, kPackageUninstallBatch);
-    if (!CanOpenForReading(system, stagedBatch)) {
+    if (!CanOpenForReading(system, ui, stagedBatch)) {
         ui.ShowMessage(kUninstallBatchMissingMessage, MessageButtons::Ok);
         ui.EndProcess(1);
     }
@@ -31,11 +31,11 @@ void StageUninstallBatch(SystemServices& system, InstallerUi& ui, const HeadSize
 // Starts the staged batch hidden. The batch removes the driver with the system's own tools, which a 32-bit
 // process on 64-bit Windows would otherwise reach only through the redirected 32-bit system folder; the
 // redirection is off for the start only.
-std::unique_ptr<StartedProcess> StartUninstallBatch(SystemServices& system, InstallerUi& ui,
-                                                    const char* stagedBatch) {
-    std::unique_ptr<StartedProcess> batch =
-        StartBatchHidden(system, stagedBatch, BatchRedirection::OffForTheStart);
-    if (!batch)
+StartedBatch StartUninstallBatch(SystemServices& system, InstallerUi& ui, const char* stagedBatch,
+                                 int headSize) {
+    StartedBatch batch =
+        StartBatchHidden(system, ui, stagedBatch, headSize, BatchRedirection::OffForTheStart);
+    if (!batch.process)
         ui.ShowMessage(kUninstallBatchNotStartedMessage, MessageButtons::Ok);
     return batch;
 }
@@ -55,7 +55,7 @@ void DriverSequences::Uninstall() {
     m_ui.OpenProgressWindow();
     m_ui.SetInstallProgress(10);
 
-    const StagingNames names(m_system, m_nHeadSize, {StagedName::Folder, StagedName::UninstallBatch});
+    const StagingNames names(m_system, m_ui, m_nHeadSize, {StagedName::Folder, StagedName::UninstallBatch});
     EndUnlessNamesFit(m_ui, names);
     UseStagingFolder(names[StagedName::Folder]);
     m_ui.SetInstallProgress(20);
@@ -64,11 +64,11 @@ void DriverSequences::Uninstall() {
     m_ui.SetInstallProgress(30);
 
     // A batch that could not be started has nothing to wait for; the purge still removes what it can.
-    if (const std::unique_ptr<StartedProcess> batch =
-            StartUninstallBatch(m_system, m_ui, names[StagedName::UninstallBatch]))
-        WaitForBatch(m_ui, *batch, kUninstallWait);
+    StartedBatch batch = StartUninstallBatch(m_system, m_ui, names[StagedName::UninstallBatch], m_nHeadSize);
+    if (batch.process)
+        WaitForBatch(m_ui, batch, kUninstallWait);
 
-    RemoveProviderOemInfs(m_system);
+    RemoveProviderOemInfs(m_system, m_ui);
     m_ui.SetInstallProgress(100);
 }
 
@@ -81,14 +81,14 @@ void DriverSequences::UninstallAll() {
         RunUninstallForSize(headSize);
     }
     m_ui.SetInstallProgress(90);
-    RemoveProviderOemInfs(m_system);
+    RemoveProviderOemInfs(m_system, m_ui);
     m_ui.SetInstallProgress(100);
 }
 
 void DriverSequences::RunUninstallForSize(int headSize) {
     m_nHeadSize = headSize;
 
-    const StagingNames names(m_system, m_nHeadSize, {StagedName::Folder, StagedName::UninstallBatch});
+    const StagingNames names(m_system, m_ui, m_nHeadSize, {StagedName::Folder, StagedName::UninstallBatch});
     EndUnlessNamesFit(m_ui, names);
     UseStagingFolder(names[StagedName::Folder]);
     m_ui.SetInstallProgress(m_ui.GetInstallProgress() + 5);
@@ -96,12 +96,11 @@ void DriverSequences::RunUninstallForSize(int headSize) {
     StageUninstallBatch(m_system, m_ui, *this, names[StagedName::UninstallBatch]);
     m_ui.SetInstallProgress(m_ui.GetInstallProgress() + 5);
 
-    const std::unique_ptr<StartedProcess> batch =
-        StartUninstallBatch(m_system, m_ui, names[StagedName::UninstallBatch]);
-    if (!batch)
+    StartedBatch batch = StartUninstallBatch(m_system, m_ui, names[StagedName::UninstallBatch], m_nHeadSize);
+    if (!batch.process)
         return;
     // The first second that the batch runs moves the bar by 6, each further one by 1, to at most 10 above
     // where it stood when the batch started.
     const int started = m_ui.GetInstallProgress();
-    WaitForBatch(m_ui, *batch, WaitProgress{started + 5, started + 10, 1});
+    WaitForBatch(m_ui, batch, WaitProgress{started + 5, started + 10, 1});
 }

@@ -4,7 +4,7 @@
 
 #include "platform/SystemServices.h"
 #include "unattended/InstallLog.h"
-#include "unattended/LoggingSystemServices.h"
+#include "unattended/UnattendedInstallerUi.h"
 #include "unattended/UnattendedRequest.h"
 
 #include <vector>

@@ -26,13 +26,13 @@ std::string FormatLogTime(const LocalTime& time) {
 }
 
 bool InstallLog::Line(std::string_view text) {
-    if (m_sink == nullptr)
+    if (!m_writer)
         return true;
     if (m_failed)
         return false;
-    const std::string line = FormatLogTime(m_clock.Now()) + kSeparator +
+    const std::string line = FormatLogTime(m_now()) + kSeparator +
                              CutForLog(text, kMaxLogLineChars - kTimeChars - (sizeof kSeparator - 1));
-    if (!m_sink->WriteLine(line))
+    if (!m_writer(line))
         m_failed = true;
     return !m_failed;
 }

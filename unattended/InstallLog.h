@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,19 +10,11 @@ struct LocalTime {
     int year, month, day, hour, minute, second, milliseconds;
 };
 
-// Where the lines go. WriteLine writes one line and its line end (CR LF) and flushes, so a run that is ended
-// half-way still leaves every line written so far; false when that did not succeed.
-class LogSink {
-public:
-    virtual ~LogSink() = default;
-    virtual bool WriteLine(const std::string& line) = 0;
-};
-
-class Clock {
-public:
-    virtual ~Clock() = default;
-    virtual LocalTime Now() = 0;
-};
+// Where the lines go: writes one line and its line end (CR LF) and flushes, so a run that is ended half-way
+// still leaves every line written so far; false when that did not succeed.
+using LogWriter = std::function<bool(const std::string& line)>;
+// The local time now.
+using LocalClock = std::function<LocalTime()>;
 
 // The longest line written, line end not counted: a viewer, a log collector or a grep never meets more.
 constexpr size_t kMaxLogLineChars = 1024;
@@ -31,8 +24,8 @@ std::string FormatLogTime(const LocalTime& time);
 
 class InstallLog {
 public:
-    // sink nullptr: no log; every Line is then a success that writes nothing.
-    InstallLog(LogSink* sink, Clock& clock) : m_sink(sink), m_clock(clock) {}
+    // An empty writer: no log; every Line is then a success that writes nothing.
+    InstallLog(LogWriter writer, LocalClock now) : m_writer(std::move(writer)), m_now(std::move(now)) {}
 
     // Writes "<time>  <text>", the text made safe and cut by CutForLog so the line fits kMaxLogLineChars.
     // After a write has failed nothing more is written (a dropped share would otherwise cost a time-out per
@@ -42,7 +35,7 @@ public:
     bool WriteFailed() const { return m_failed; }
 
 private:
-    LogSink* m_sink;
-    Clock& m_clock;
+    LogWriter m_writer;
+    LocalClock m_now;
     bool m_failed = false;
 };

@@ -3,10 +3,23 @@
 #pragma once
 
 #include "platform/InstallerUi.h"
+#include "unattended/BatchOutputLog.h"
 #include "unattended/InstallLog.h"
 #include "unattended/UnattendedRequest.h"
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One batch that ran to its end.
+struct BatchRun {
+    std::string batch;       // the staged batch file
+    int headSize = -1;       // the width it was started for
+    std::string description; // the batch and its width, as the log names it
+    bool known = false;      // false: its exit code cannot be told
+    unsigned long exitCode = 0;
+};
 
 // The progress window, where one is shown.
 class ProgressDisplay {
@@ -30,6 +43,10 @@ public:
     bool Completed() const { return m_completed && !m_messageShown; }
     // Closes the progress window once the action is over.
     void CloseProgressWindow();
+    // Every batch that ran to its end, in order.
+    const std::vector<BatchRun>& BatchRuns() const { return m_batchRuns; }
+    // True once a batch could not be started.
+    bool AnyBatchNotStarted() const { return m_batchNotStarted; }
 
     MessageAnswer ShowMessage(const char* text, MessageButtons buttons) override;
     void HideMainWindow() override {}
@@ -40,6 +57,10 @@ public:
     void SetInstallProgress(int position) override;
     int GetInstallProgress() override { return m_position; }
     void DestroyProgressWindow() override;
+    // Each event becomes a log line: what an administrator needs to know afterwards.
+    void Report(const SequenceEvent& event) override;
+    // The batch's standard output and error go to the log: they say why a batch failed.
+    ProcessOutput* BatchOutput() override;
     // The interactive exit codes, as an unattended run reports them: 1 (a failure) becomes 1603.
     [[noreturn]] void EndProcess(int exitCode) override;
 
@@ -53,6 +74,10 @@ private:
     bool m_completed = false;
     bool m_messageShown = false;
     bool m_reinstallAnswered = false;
+    // One for each batch started, kept for the run: a process may hand over output until it is closed.
+    std::vector<std::unique_ptr<BatchOutputLog>> m_batchOutputs;
+    std::vector<BatchRun> m_batchRuns;
+    bool m_batchNotStarted = false;
 };
 
 // Ends an unattended run: its last log line names the exit code and its meaning.

@@ -3,7 +3,6 @@
 #include "prep/HeadSizeCatalogue.h"
 #include "sequences/DriverSequences.h"
 #include "unattended/ActionOutcome.h"
-#include "unattended/LoggingSystemServices.h"
 #include "unattended/UnattendedExitCodes.h"
 
 namespace {
@@ -82,9 +81,7 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
     if (!packageFound)
         return Finish(log, kExitActionFailed);
 
-    LoggingSystemServices loggingSystem(system, log);
-    DriverSequences sequences(loggingSystem, ui);
-    loggingSystem.NameWidthsFrom(sequences);
+    DriverSequences sequences(system, ui);
     switch (request.action) {
     case UnattendedAction::Install:
         log.Line("install the driver for " + Width(request.headSize) + " on port " + request.port);
@@ -102,7 +99,7 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
         return Finish(log, kExitInvalidCommandLine);
     }
     ui.CloseProgressWindow();
-    if (!ui.Completed() || loggingSystem.AnyBatchNotStarted())
+    if (!ui.Completed() || ui.AnyBatchNotStarted())
         return Finish(log, kExitActionFailed);
-    return Finish(log, JudgeActionOutcome(request, loggingSystem.BatchRuns(), system, log));
+    return Finish(log, JudgeActionOutcome(request, ui.BatchRuns(), system, log));
 }

@@ -3,6 +3,7 @@
 #include "prep/BinariesStaging.h"
 #include "prep/HeadSizeCatalogue.h"
 #include "tests/unit/fakes/FakeSystem.h"
+#include "tests/unit/fakes/FakeUi.h"
 
 #include <gtest/gtest.h>
 
@@ -50,11 +51,12 @@ protected:
         system.version = version;
         HeadSizeSelection dlg;
         dlg.m_nHeadSize = headSize;
-        StagePlatformBinaries(system, dlg);
+        StagePlatformBinaries(system, ui, dlg);
     }
 
     Transcript transcript;
     FakeSystem system{transcript};
+    FakeUi ui{transcript};
 };
 
 TEST_F(StagingTest, Windows7WorkstationIn72mmWorksInThisExactOrder) {

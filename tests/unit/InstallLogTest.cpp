@@ -13,11 +13,11 @@ namespace {
 
 using namespace std::string_literals;
 
-class RecordingSink : public LogSink {
+class RecordingSink {
 public:
     // failFrom: the index of the first write that fails; -1: none does.
     explicit RecordingSink(int failFrom = -1) : m_failFrom(failFrom) {}
-    bool WriteLine(const std::string& line) override {
+    bool WriteLine(const std::string& line) {
         ++calls;
         if (m_failFrom >= 0 && calls > m_failFrom)
             return false;
@@ -31,9 +31,9 @@ private:
     int m_failFrom;
 };
 
-class SteppingClock : public Clock {
+class SteppingClock {
 public:
-    LocalTime Now() override {
+    LocalTime Now() {
         LocalTime now = m_time;
         m_time.milliseconds += 7;
         return now;
@@ -42,6 +42,11 @@ public:
 private:
     LocalTime m_time{2026, 12, 16, 9, 41, 7, 123};
 };
+
+InstallLog LogTo(RecordingSink& sink, SteppingClock& clock) {
+    return InstallLog([&sink](const std::string& line) { return sink.WriteLine(line); },
+                      [&clock] { return clock.Now(); });
+}
 
 bool HasNoControlByte(const std::string& text) {
     for (const char c : text) {
@@ -123,7 +128,7 @@ TEST(FormatLogTime, FixedWidthWithFieldsClampedIntoRange) {
 TEST(InstallLog, OneTimeStampedLinePerCall) {
     RecordingSink sink;
     SteppingClock clock;
-    InstallLog log(&sink, clock);
+    InstallLog log = LogTo(sink, clock);
     EXPECT_TRUE(log.Line("Command line: /install 72 /quiet"));
     EXPECT_TRUE(log.Line("Package: C:\\Deploy\\Brovalin (the current folder)"));
     EXPECT_FALSE(log.WriteFailed());
@@ -136,7 +141,7 @@ TEST(InstallLog, OneTimeStampedLinePerCall) {
 TEST(InstallLog, AHostileTextStaysOnOneBoundedLine) {
     RecordingSink sink;
     SteppingClock clock;
-    InstallLog log(&sink, clock);
+    InstallLog log = LogTo(sink, clock);
     const std::string forged = "Brovalin\r\n2026-12-16 09:41:08.000  Exit code 0: success\n";
     log.Line("Provider: " + forged);
     log.Line("Provider: " + std::string(100000, 'A'));
@@ -152,7 +157,7 @@ TEST(InstallLog, AHostileTextStaysOnOneBoundedLine) {
 
 TEST(InstallLog, WithoutASinkNothingIsWrittenAndNothingFails) {
     SteppingClock clock;
-    InstallLog log(nullptr, clock);
+    InstallLog log(nullptr, [&] { return clock.Now(); });
     EXPECT_TRUE(log.Line("anything"));
     EXPECT_FALSE(log.WriteFailed());
 }
@@ -160,7 +165,7 @@ TEST(InstallLog, WithoutASinkNothingIsWrittenAndNothingFails) {
 TEST(InstallLog, AfterAFailedWriteItStopsWriting) {
     RecordingSink sink(1);
     SteppingClock clock;
-    InstallLog log(&sink, clock);
+    InstallLog log = LogTo(sink, clock);
     EXPECT_TRUE(log.Line("first"));
     EXPECT_FALSE(log.Line("second"));
     EXPECT_FALSE(log.Line("third"));

@@ -2,6 +2,7 @@
 // read when the system's answers about its size cannot be trusted.
 #include "sequences/OemInfPurge.h"
 #include "tests/unit/fakes/FakeSystem.h"
+#include "tests/unit/fakes/FakeUi.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ class OemInfPurge : public ::testing::Test {
 protected:
     Transcript transcript;
     FakeSystem system{transcript};
+    FakeUi ui{transcript};
 
     void AddInf(const std::string& name, std::optional<std::string> provider = kMaker, bool opens = true) {
         system.infs.push_back({name, std::move(provider), opens});
@@ -39,7 +41,7 @@ TEST_F(OemInfPurge, OnlyNamesBeginningWithOemInAnyCaseAreOpened) {
     for (const char* name : {"OEM1.inf", "oem2.inf", "oEm3.inf", "xOEM4.inf", "prnoem.inf", "OEX5.inf",
                              "oXm6.inf", "OA.inf", "oe", "o", "OE", "\326EM7.inf"})
         AddInf(name);
-    RemoveProviderOemInfs(system);
+    RemoveProviderOemInfs(system, ui);
     EXPECT_EQ(transcript.Only("inf open "),
               (Lines{"inf open OEM1.inf", "inf open oem2.inf", "inf open oEm3.inf"}));
     EXPECT_EQ(transcript.Only("inf uninstall "),
@@ -50,7 +52,7 @@ TEST_F(OemInfPurge, WalkStopsAtTheFirstEmptyName) {
     AddInf("oem1.inf");
     AddInf("");
     AddInf("oem2.inf");
-    RemoveProviderOemInfs(system);
+    RemoveProviderOemInfs(system, ui);
     EXPECT_EQ(transcript.Only("inf open "), (Lines{"inf open oem1.inf"}));
 }
 
@@ -80,7 +82,7 @@ TEST_F(OemInfPurge, ProviderMustBeTheMakersWholeNameUpToAsciiCase) {
         transcript.lines.clear();
         system.infs.clear();
         AddInf("oem1.inf", std::string(row.provider));
-        RemoveProviderOemInfs(system);
+        RemoveProviderOemInfs(system, ui);
         EXPECT_EQ(transcript.Only("inf uninstall ").size(), row.removed ? 1u : 0u);
     }
 }
@@ -89,7 +91,7 @@ TEST_F(OemInfPurge, UnreadableProviderBetweenTwoOfTheMakersIsClosedAndKept) {
     AddInf("oem1.inf");
     AddInf("oem2.inf", std::nullopt);
     AddInf("oem3.inf");
-    RemoveProviderOemInfs(system);
+    RemoveProviderOemInfs(system, ui);
     // Each INF is removed while open, then closed, before the next one is opened.
     EXPECT_EQ(transcript.lines, (Lines{
                                     "inf list 0",
@@ -108,10 +110,31 @@ TEST_F(OemInfPurge, UnreadableProviderBetweenTwoOfTheMakersIsClosedAndKept) {
                                 }));
 }
 
+// What the purge reports of each OEM INF it judged: the provider it read and what became of the INF.
+TEST_F(OemInfPurge, EveryJudgedInfIsReportedWithItsProviderAndOutcome) {
+    AddInf("oem1.inf");
+    AddInf("oem2.inf", std::string("Another Maker"));
+    AddInf("oem3.inf", std::nullopt);
+    AddInf("oem4.inf");
+    system.infs.back().uninstalls = false;
+    AddInf("oem5.inf", kMaker, false); // cannot be opened: not judged
+    RemoveProviderOemInfs(system, ui);
+    std::vector<std::string> reported;
+    for (const SequenceEvent& event : ui.events) {
+        const auto& judged = std::get<event::OemInfJudged>(event);
+        const char* outcome = judged.outcome == event::InfOutcome::Removed ? "removed"
+                              : judged.outcome == event::InfOutcome::Kept  ? "kept"
+                                                                           : "removal failed";
+        reported.push_back(judged.name + " [" + judged.provider + "] " + outcome);
+    }
+    EXPECT_EQ(reported, (Lines{"oem1.inf [Brovalin System ApS] removed", "oem2.inf [Another Maker] kept",
+                               "oem3.inf [] kept", "oem4.inf [Brovalin System ApS] removal failed"}));
+}
+
 TEST_F(OemInfPurge, InfThatCannotBeOpenedIsSkipped) {
     AddInf("oem1.inf", kMaker, false);
     AddInf("oem2.inf");
-    RemoveProviderOemInfs(system);
+    RemoveProviderOemInfs(system, ui);
     EXPECT_EQ(transcript.lines,
               (Lines{"inf list 0", "inf list 65536", "inf open oem1.inf", "inf open oem2.inf",
                      "inf read oem2.inf Version provider", "inf uninstall oem2.inf", "inf close oem2.inf"}));
@@ -119,13 +142,13 @@ TEST_F(OemInfPurge, InfThatCannotBeOpenedIsSkipped) {
 
 TEST_F(OemInfPurge, ProviderTooLongForItsBufferDoesNotMatch) {
     AddInf("oem1.inf", kMaker + std::string(1100, ' '));
-    RemoveProviderOemInfs(system);
+    RemoveProviderOemInfs(system, ui);
     EXPECT_TRUE(transcript.Only("inf uninstall ").empty());
     EXPECT_EQ(transcript.Only("inf close ").size(), 1u);
 }
 
 TEST_F(OemInfPurge, EmptyListOpensNothing) {
-    RemoveProviderOemInfs(system);
+    RemoveProviderOemInfs(system, ui);
     EXPECT_EQ(transcript.lines, (Lines{"inf list 0", "inf list 65536"}));
 }
 
@@ -135,7 +158,7 @@ TEST_F(OemInfPurge, WineStyleAnswersGetTheListIntoALargerBuffer) {
     // gets nothing written, so only a buffer that ends in an empty name may count.
     system.infs = Filler(100 * 1024, "machine");
     AddInf("oem99.inf");
-    RemoveProviderOemInfs(system);
+    RemoveProviderOemInfs(system, ui);
     EXPECT_EQ(transcript.Only("inf list "), (Lines{"inf list 0", "inf list 65536", "inf list 131072"}));
     EXPECT_EQ(transcript.Only("inf uninstall "), (Lines{"inf uninstall oem99.inf"}));
 }
@@ -144,7 +167,7 @@ TEST_F(OemInfPurge, WineStyleSmallFolderIsReadAtOnce) {
     system.infListing = InfListingStyle::WineAnsi;
     AddInf("oem1.inf");
     AddInf("machine.inf");
-    RemoveProviderOemInfs(system);
+    RemoveProviderOemInfs(system, ui);
     EXPECT_EQ(transcript.Only("inf list "), (Lines{"inf list 0", "inf list 65536"}));
     EXPECT_EQ(transcript.Only("inf uninstall "), (Lines{"inf uninstall oem1.inf"}));
 }
@@ -153,7 +176,7 @@ TEST_F(OemInfPurge, FolderGrowingBetweenTheQueriesIsReadWhole) {
     system.infs = Filler(60 * 1024, "machine");
     system.infsArrivingAfterSizeQuery = Filler(10 * 1024, "late");
     system.infsArrivingAfterSizeQuery.push_back({"oem42.inf", kMaker, true});
-    RemoveProviderOemInfs(system);
+    RemoveProviderOemInfs(system, ui);
     EXPECT_EQ(transcript.Only("inf list "), (Lines{"inf list 0", "inf list 65536", "inf list 131072"}));
     EXPECT_EQ(transcript.Only("inf uninstall "), (Lines{"inf uninstall oem42.inf"}));
 }
@@ -163,7 +186,7 @@ TEST_F(OemInfPurge, ListCutShortIsNotWalkedEvenWhenTheSystemSaysItSucceeded) {
     AddInf("oem1.inf");
     system.infsArrivingAfterSizeQuery = Filler(70 * 1024, "machine");
     system.infsArrivingAfterSizeQuery.push_back({"oem99.inf", kMaker, true});
-    RemoveProviderOemInfs(system);
+    RemoveProviderOemInfs(system, ui);
     EXPECT_EQ(transcript.Only("inf list "), (Lines{"inf list 0", "inf list 65536", "inf list 131072"}));
     EXPECT_EQ(transcript.Only("inf uninstall "),
               (Lines{"inf uninstall oem1.inf", "inf uninstall oem99.inf"}));
@@ -172,7 +195,7 @@ TEST_F(OemInfPurge, ListCutShortIsNotWalkedEvenWhenTheSystemSaysItSucceeded) {
 TEST_F(OemInfPurge, ListThatNeverArrivesWholeIsLeftAloneAfterABoundedNumberOfTries) {
     system.infListing = InfListingStyle::Failing;
     AddInf("oem1.inf");
-    RemoveProviderOemInfs(system);
+    RemoveProviderOemInfs(system, ui);
     Lines expected = {"inf list 0"};
     for (size_t size = 64 * 1024; size <= 16 * 1024 * 1024; size *= 2)
         expected.push_back("inf list " + std::to_string(size));

@@ -7,9 +7,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class LinesSink : public LogSink {
+class LinesSink {
 public:
-    bool WriteLine(const std::string& line) override {
+    bool WriteLine(const std::string& line) {
         lines.push_back(line.substr(kTimeChars)); // the time is checked where it is made
         return true;
     }
@@ -17,9 +17,9 @@ public:
     Lines lines;
 };
 
-class FixedClock : public Clock {
+class FixedClock {
 public:
-    LocalTime Now() override { return {2026, 12, 16, 9, 41, 7, 123}; }
+    LocalTime Now() { return {2026, 12, 16, 9, 41, 7, 123}; }
 };
 
 class UnattendedRun : public SequenceFixture {
@@ -76,7 +76,8 @@ protected:
 
     LinesSink sink;
     FixedClock clock;
-    InstallLog log{&sink, clock};
+    InstallLog log{[this](const std::string& line) { return sink.WriteLine(line); },
+                   [this] { return clock.Now(); }};
     bool packageFound = true;
     bool actingBatches = true; // false: the batches do nothing at all
 };
@@ -116,7 +117,8 @@ TEST_F(UnattendedRun, InstallLogsEveryStepAndSucceeds) {
         "driver module Brovalin\\win7\\X86\\kovrel.dll copied to C:\\Temp\\\\Brovalin\\X86\\kovrel72mm.dll",
         "driver module Brovalin\\win7\\X86\\pelvanto.dll copied to "
         "C:\\Temp\\\\Brovalin\\X86\\pelvanto72mm.dll",
-        "batch C:\\Temp\\\\Brovalin\\install.bat for 72 mm started: \"C:\\Windows\\system32\\cmd.exe\" /d /v:off /c "
+        "batch C:\\Temp\\\\Brovalin\\install.bat for 72 mm started: \"C:\\Windows\\system32\\cmd.exe\" /d "
+        "/v:off /c "
         "\"\"C:\\Temp\\\\Brovalin\\install.bat\"\"",
         "batch C:\\Temp\\\\Brovalin\\install.bat for 72 mm ended with exit code 0 after 0.0 s",
         "exit code 0: success",

@@ -130,9 +130,18 @@ std::vector<wchar_t> BuildEnvironmentBlock(const LaunchSettings& settings) {
         PROCESS_INFORMATION started{};
         if (!::CreateProcessW(programPath.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
                               CREATE_UNICODE_ENVIRONMENT, environment.data(), workFolder.c_str(), &startup,
-                              &started))
+                              &started)) {
+            const DWORD error = ::GetLastError();
+            // Wine's rare start failure can also surface here, as the start itself failing with
+            // ERROR_INTERNAL_ERROR; nothing of the program has run.
+            if (error == ERROR_INTERNAL_ERROR && attempt < settings.startAttempts) {
+                std::fprintf(stderr, "[ launcher ] the start failed with error 1359 (Wine's start failure), "
+                                     "starting it again\n");
+                continue;
+            }
             return ::testing::AssertionFailure()
-                   << "cannot start " << settings.program << " (error " << ::GetLastError() << ")";
+                   << "cannot start " << settings.program << " (error " << error << ")";
+        }
         ::CloseHandle(started.hThread);
         program->reset(new RunningProgram(started.hProcess, started.dwProcessId));
         if (!settings.waitForWindow)

@@ -31,6 +31,7 @@ public:
     bool progressWindowOpen = false;
     int progressPosition = 0;
     std::vector<std::string> offeredPorts; // what the last port dialog listed
+    std::vector<SequenceEvent> events;     // everything the sequences reported, in order
 
     MessageAnswer ShowMessage(const char* text, MessageButtons buttons) override;
     void HideMainWindow() override;
@@ -41,6 +42,8 @@ public:
     void SetInstallProgress(int position) override;
     int GetInstallProgress() override;
     void DestroyProgressWindow() override;
+    void Report(const SequenceEvent& event) override { events.push_back(event); }
+    ProcessOutput* BatchOutput() override { return nullptr; }
     [[noreturn]] void EndProcess(int exitCode) override;
 
 private:
