@@ -1,6 +1,8 @@
 #include "platform/StagingFolder.h"
 
 #include "platform/FixedText.h"
+#include "platform/SetAsideFolder.h"
+#include "platform/Unfollowed.h"
 #include "platform/UniqueHandle.h"
 
 #include <windows.h>
@@ -17,14 +19,8 @@ constexpr size_t kPathBufferSize = MAX_PATH;
 // Names of the form "<name>.<pid>-<tick>-<n>.old" tried before the move is given up: another program may
 // have taken the first ones.
 constexpr int kAsideNameAttempts = 8;
-// Deeper than anything a run stages: an earlier run's folder deeper than this is left where it is.
-constexpr int kDeepestRemoval = 8;
 // Read, list and execute: what the account running the program keeps of what it staged.
 constexpr DWORD kUserRights = FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
-// Rights that would let a trustee change the folder or what is in it.
-constexpr DWORD kChangingRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_DELETE_CHILD |
-                                  FILE_WRITE_ATTRIBUTES | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE |
-                                  GENERIC_ALL;
 
 class HeldFolder : public HeldResource {
 public:
@@ -34,40 +30,7 @@ private:
     UniqueHandle m_handle;
 };
 
-// Memory the security functions allocate with LocalAlloc.
-template <class T> class LocalMemory {
-public:
-    LocalMemory() = default;
-    LocalMemory(const LocalMemory&) = delete;
-    LocalMemory& operator=(const LocalMemory&) = delete;
-    ~LocalMemory() {
-        if (m_memory != nullptr)
-            ::LocalFree(m_memory);
-    }
-    T* get() const { return m_memory; }
-    T** out() { return &m_memory; }
-
-private:
-    T* m_memory = nullptr;
-};
-
 enum class FoundAtName { Nothing, Folder, Link, File };
-
-// Opens the object itself, never what a reparse point leads to. Delete sharing is given, so that a look
-// never stands in the way of the move that follows.
-HANDLE OpenWithoutFollowing(const char* path, DWORD access, DWORD sharing) {
-    return ::CreateFileA(path, access, sharing, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-}
-
-// The handle's own attributes are the answer on Windows. The path's are asked too: a link that the file
-// system follows even for a handle opened not to (a Unix symbolic link under Wine) still shows there.
-bool IsReparsePoint(DWORD handleAttributes, const char* path) {
-    const DWORD pathAttributes = ::GetFileAttributesA(path);
-    return (handleAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
-           (pathAttributes != INVALID_FILE_ATTRIBUTES &&
-            (pathAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
-}
 
 FoundAtName LookAt(const char* path) {
     const UniqueHandle object(OpenWithoutFollowing(path, FILE_READ_ATTRIBUTES,
@@ -106,94 +69,6 @@ bool MoveAside(const char* path, std::string& aside) {
             return false;
     }
     return false;
-}
-
-bool IsSid(PSID sid, WELL_KNOWN_SID_TYPE type) {
-    return sid != nullptr && ::IsValidSid(sid) && ::IsWellKnownSid(sid, type);
-}
-
-// An earlier run's folder: owned by Administrators, with a protected DACL that lets nobody but
-// Administrators and SYSTEM change it. Ordinary users can make neither, so nothing in it is theirs.
-bool IsEarlierRunsFolder(HANDLE folder) {
-    PSID owner = nullptr;
-    PACL dacl = nullptr;
-    LocalMemory<void> descriptor;
-    if (::GetSecurityInfo(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                          &owner, nullptr, &dacl, nullptr, descriptor.out()) != ERROR_SUCCESS ||
-        dacl == nullptr || !IsSid(owner, WinBuiltinAdministratorsSid))
-        return false;
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    if (!::GetSecurityDescriptorControl(descriptor.get(), &control, &revision) ||
-        (control & SE_DACL_PROTECTED) == 0)
-        return false;
-    for (DWORD index = 0; index < dacl->AceCount; ++index) {
-        void* entry = nullptr;
-        if (!::GetAce(dacl, index, &entry))
-            return false;
-        const auto* header = static_cast<const ACE_HEADER*>(entry);
-        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE)
-            return false;
-        const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
-        const PSID trustee = const_cast<DWORD*>(&allowed->SidStart);
-        const bool administration =
-            IsSid(trustee, WinBuiltinAdministratorsSid) || IsSid(trustee, WinLocalSystemSid);
-        if (!administration && (allowed->Mask & kChangingRights) != 0)
-            return false;
-    }
-    return true;
-}
-
-// Deletes what an earlier run's folder holds, depth first. Links in it are removed, never followed.
-bool RemoveContents(const char* folder, int depth) {
-    if (depth > kDeepestRemoval)
-        return false;
-    char pattern[kPathBufferSize];
-    if (!JoinText(pattern, {folder, "\\*"}))
-        return false;
-    WIN32_FIND_DATAA entry;
-    const HANDLE search = ::FindFirstFileA(pattern, &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return ::GetLastError() == ERROR_FILE_NOT_FOUND;
-    bool removedAll = true;
-    do {
-        const char* name = entry.cFileName;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        char path[kPathBufferSize];
-        if (!JoinText(path, {folder, "\\", name})) {
-            removedAll = false;
-            continue;
-        }
-        const DWORD attributes = entry.dwFileAttributes;
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-            removedAll = ::DeleteFileA(path) && removedAll;
-        else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-            removedAll = ::RemoveDirectoryA(path) && removedAll;
-        else
-            removedAll = RemoveContents(path, depth + 1) && ::RemoveDirectoryA(path) && removedAll;
-    } while (::FindNextFileA(search, &entry));
-    ::FindClose(search);
-    return removedAll;
-}
-
-// Deletes the moved-aside folder when an earlier run made it; anything else stays where it is.
-bool RemoveIfEarlierRuns(const char* aside) {
-    {
-        // Held without delete sharing while it is judged and emptied, so that it cannot be swapped for a link
-        // that the walk would follow.
-        const UniqueHandle folder(OpenWithoutFollowing(aside, READ_CONTROL | FILE_READ_ATTRIBUTES,
-                                                       FILE_SHARE_READ | FILE_SHARE_WRITE));
-        BY_HANDLE_FILE_INFORMATION information;
-        const bool earlierRuns = folder.valid() && ::GetFileInformationByHandle(folder.get(), &information) &&
-                                 (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                                 !IsReparsePoint(information.dwFileAttributes, aside) &&
-                                 IsEarlierRunsFolder(folder.get());
-        if (!earlierRuns || !RemoveContents(aside, 0))
-            return false;
-    }
-    // Removes an empty folder only; whatever lies at the name now, nothing in it or behind it is touched.
-    return ::RemoveDirectoryA(aside) != FALSE;
 }
 
 // The running account's SID as text, for the descriptor's read entry.
@@ -287,6 +162,6 @@ StagingFolder MakeOwnStagingFolder(const char* path) {
     result.status = result.held ? StagingFolderStatus::Ready : StagingFolderStatus::Changed;
     // Only now: the run's folder is ours before time is spent on the old one.
     if (!result.setAside.empty())
-        result.setAsideRemoved = RemoveIfEarlierRuns(result.setAside.c_str());
+        result.setAsideRemoved = RemoveIfEarlierRunsFolder(result.setAside.c_str());
     return result;
 }

@@ -15,6 +15,7 @@ KernelCalls::KernelCalls() {
     Wow64RevertWow64FsRedirection = OPTIONAL_KERNEL_FUNCTION(kernel, Wow64RevertWow64FsRedirection);
     GetTempPath2W = OPTIONAL_KERNEL_FUNCTION(kernel, GetTempPath2W);
     GetFinalPathNameByHandleW = OPTIONAL_KERNEL_FUNCTION(kernel, GetFinalPathNameByHandleW);
+    SetFileInformationByHandle = OPTIONAL_KERNEL_FUNCTION(kernel, SetFileInformationByHandle);
     CompareStringOrdinal = OPTIONAL_KERNEL_FUNCTION(kernel, CompareStringOrdinal);
     InitializeProcThreadAttributeList = OPTIONAL_KERNEL_FUNCTION(kernel, InitializeProcThreadAttributeList);
     UpdateProcThreadAttribute = OPTIONAL_KERNEL_FUNCTION(kernel, UpdateProcThreadAttribute);

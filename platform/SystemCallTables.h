@@ -51,6 +51,7 @@ int WINAPI CompareStringOrdinal(LPCWSTR first, int firstLength, LPCWSTR second, 
 VOID WINAPI DeleteProcThreadAttributeList(void* list);
 DWORD WINAPI GetFinalPathNameByHandleW(HANDLE file, LPWSTR path, DWORD size, DWORD flags);
 DWORD WINAPI GetTempPath2W(DWORD size, LPWSTR path);
+BOOL WINAPI SetFileInformationByHandle(HANDLE file, int informationClass, LPVOID information, DWORD size);
 BOOL WINAPI InitializeProcThreadAttributeList(void* list, DWORD count, DWORD flags, SIZE_T* size);
 BOOL WINAPI UpdateProcThreadAttribute(void* list, DWORD flags, DWORD_PTR attribute, void* value, SIZE_T size,
                                       void* previousValue, SIZE_T* returnSize);
@@ -72,6 +73,7 @@ struct KernelCalls {
     decltype(&KernelDeclarations::GetTempPath2W) GetTempPath2W;
     // Vista and later: the final path, the start-up attribute list, the private namespace.
     decltype(&KernelDeclarations::GetFinalPathNameByHandleW) GetFinalPathNameByHandleW;
+    decltype(&KernelDeclarations::SetFileInformationByHandle) SetFileInformationByHandle;
     decltype(&KernelDeclarations::CompareStringOrdinal) CompareStringOrdinal;
     decltype(&KernelDeclarations::InitializeProcThreadAttributeList) InitializeProcThreadAttributeList;
     decltype(&KernelDeclarations::UpdateProcThreadAttribute) UpdateProcThreadAttribute;

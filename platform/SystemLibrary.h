@@ -59,7 +59,6 @@ public:
         return *m_calls;
     }
     const Calls* operator->() { return &**this; }
-    bool IsLoaded() const { return m_calls.has_value(); }
 
 private:
     const char* m_fileName;

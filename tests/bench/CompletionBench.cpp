@@ -60,6 +60,8 @@ public:
     }
     int GetInstallProgress() override { return m_position; }
     void DestroyProgressWindow() override {}
+    void Report(const SequenceEvent&) override {}
+    ProcessOutput* BatchOutput() override { return nullptr; }
     [[noreturn]] void EndProcess(int exitCode) override {
         std::fprintf(stderr, "the sequence ended the process with exit code %d\n", exitCode);
         std::exit(1);
