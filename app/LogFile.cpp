@@ -1,6 +1,7 @@
 #include "app/LogFile.h"
 
 #include "platform/FinalPath.h"
+#include "platform/SystemCallTables.h"
 
 namespace {
 
@@ -10,17 +11,12 @@ struct DeleteOnClose {
 };
 constexpr int kFileDispositionInfo = 4;
 
-// Marks an open file for deletion at its close; looked up, since Windows XP cannot.
+// Marks an open file for deletion at its close, where the system can (Vista on).
 void DeleteWhenClosed(HANDLE file) {
-    using SetInformation = BOOL(WINAPI*)(HANDLE, int, LPVOID, DWORD);
-    const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
-    const auto setInformation = kernel == nullptr
-                                    ? nullptr
-                                    : reinterpret_cast<SetInformation>(reinterpret_cast<void*>(
-                                          ::GetProcAddress(kernel, "SetFileInformationByHandle")));
+    const KernelCalls kernel;
     DeleteOnClose disposition{TRUE};
-    if (setInformation != nullptr)
-        setInformation(file, kFileDispositionInfo, &disposition, sizeof disposition);
+    if (kernel.SetFileInformationByHandle != nullptr)
+        kernel.SetFileInformationByHandle(file, kFileDispositionInfo, &disposition, sizeof disposition);
 }
 
 } // namespace
