@@ -230,10 +230,8 @@ TEST_F(DeploymentResultTest, ALogReachedThroughALinkOnTheWayIsRefusedWith1622) {
     ASSERT_TRUE(RunToEnd({"/install 72 /quiet", throughLink}, &run));
 
     EXPECT_EQ(run.exitCode, kLogNotWritable);
-    std::string content;
-    if (ReadWholeFile(whereItLeads, &content)) {
-        EXPECT_EQ(content, "") << "the log was written where the link leads";
-    }
+    // Not even an empty file: the one the refused open created is deleted again.
+    EXPECT_FALSE(PathExists(whereItLeads)) << "a file was left where the link leads";
     EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{});
     EXPECT_FALSE(IsGpdInstalled("x64", "72"));
     ::DeleteFileA(whereItLeads.c_str());
