@@ -1,0 +1,265 @@
+// The shipped 32-bit program on 64-bit Windows (WOW64), where only it can be seen: which command processor
+// each batch gets, which driver modules a package's batch finds staged for the machine, and where the system
+// libraries it loads by full path come from. File-system redirection decides all three: it is off only for
+// the start of an uninstall batch (which must reach the 64-bit system tools) and back on at once, so an
+// install batch after it, on the reinstall path, still runs under the 32-bit command processor.
+//
+// The x86_64 build has no WOW64; these tests run in the test guest (tests/guest), whose Wine runs both.
+#include "tests/e2e/support/InstallSteps.h"
+#include "tests/e2e/support/ScratchFiles.h"
+#include "tests/e2e/support/SystemState.h"
+#include "tests/e2e/support/UnattendedSteps.h"
+
+#include <psapi.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace wow64 {
+namespace {
+
+using unattended::Invocation;
+using unattended::LogLines;
+using unattended::ObservedRun;
+
+constexpr DWORD kSuccess = 0;
+constexpr DWORD kPollIntervalMs = 100;
+// The libraries the program loads itself, by full path, from the system's folder for 32-bit programs.
+const char* const kLibrariesLoadedByPath[] = {"comctl32.dll", "winspool.drv", "setupapi.dll", "ole32.dll"};
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// The machine type in the PE header of a program file; 0 when it cannot be read.
+WORD MachineOf(const std::string& program) {
+    std::string bytes;
+    if (!ReadWholeFile(program, &bytes) || bytes.size() < 0x40)
+        return 0;
+    const DWORD peOffset = *reinterpret_cast<const DWORD*>(bytes.data() + 0x3C);
+    if (bytes.size() < peOffset + 6 || bytes.compare(peOffset, 4, std::string("PE\0\0", 4)) != 0)
+        return 0;
+    return *reinterpret_cast<const WORD*>(bytes.data() + peOffset + 4);
+}
+
+// The system's folder of 32-bit libraries (SysWOW64); empty on a system without WOW64.
+std::string Wow64SystemFolder() {
+    char folder[MAX_PATH];
+    const UINT length = ::GetSystemWow64DirectoryA(folder, MAX_PATH);
+    return length == 0 || length >= MAX_PATH ? std::string() : std::string(folder, length);
+}
+
+// The full paths of the modules a process has loaded, 32-bit ones included; empty when it cannot be asked.
+std::vector<std::string> LoadedModules(DWORD processId) {
+    std::vector<std::string> paths;
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    if (process == nullptr)
+        return paths;
+    HMODULE modules[512];
+    DWORD needed = 0;
+    if (::EnumProcessModulesEx(process, modules, sizeof modules, &needed, LIST_MODULES_ALL)) {
+        const DWORD count = std::min<DWORD>(needed / sizeof(HMODULE), 512);
+        for (DWORD i = 0; i < count; ++i) {
+            char path[MAX_PATH];
+            const DWORD length = ::GetModuleFileNameExA(process, modules[i], path, MAX_PATH);
+            if (length != 0 && length < MAX_PATH)
+                paths.emplace_back(path, length);
+        }
+    }
+    ::CloseHandle(process);
+    return paths;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text.empty() ? " none" : text;
+}
+
+class Wow64Test : public unattended::UnattendedTest {
+protected:
+    void SetUp() override {
+        UnattendedTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        if (MachineOf(BuiltProgram()) != IMAGE_FILE_MACHINE_I386)
+            GTEST_SKIP() << "the program under test is not the 32-bit build, and only it runs under WOW64 "
+                            "(tests/guest runs it)";
+        if (Wow64SystemFolder().empty())
+            GTEST_SKIP() << "this Windows has no WOW64 (a 32-bit system)";
+        LogArchitectureOfEachBatch();
+    }
+
+    // Each of the package's batches also writes which command processor runs it, as the system tells a
+    // batch: PROCESSOR_ARCHITECTURE is the running cmd.exe's own; PROCESSOR_ARCHITEW6432, set only for a
+    // 32-bit process on 64-bit Windows, is the machine's. And, as a package would, it picks the driver
+    // modules for the machine from the staged folders and says which it found.
+    void LogArchitectureOfEachBatch() {
+        for (const char* batch : {"install", "uninstall"}) {
+            const std::string file = packageFile(std::string(batch) + ".bat");
+            std::string text;
+            ASSERT_TRUE(ReadWholeFile(file, &text)) << file;
+            const size_t setlocal = text.find("setlocal");
+            ASSERT_NE(setlocal, std::string::npos) << file;
+            const size_t afterSetlocal = text.find('\n', setlocal) + 1;
+            const std::string log = architectureLog();
+            const std::string lines =
+                std::string("set MACHINE=%PROCESSOR_ARCHITECTURE%\n") +
+                "if defined PROCESSOR_ARCHITEW6432 set MACHINE=%PROCESSOR_ARCHITEW6432%\n"
+                "set FOUND=none\n"
+                "if exist \"%~dp0%MACHINE%\\kovrel#MM#mm.dll\" set FOUND=%MACHINE%\n" +
+                ">>\"" + log + "\" echo " + batch +
+                " cmd=%PROCESSOR_ARCHITECTURE% wow64=%PROCESSOR_ARCHITEW6432% modules=%FOUND%\n";
+            text.insert(afterSetlocal, lines);
+            ASSERT_TRUE(WriteWholeFile(file, text)) << file;
+        }
+    }
+
+    std::string architectureLog() const { return JoinPath(scratchFolder(), "architecture.log"); }
+
+    // The lines the batches wrote, in the order they ran.
+    std::vector<std::string> BatchArchitectures() const {
+        std::vector<std::string> lines = LogLines(architectureLog());
+        for (std::string& line : lines)
+            line.erase(line.find_last_not_of(' ') + 1);
+        return lines;
+    }
+
+    void ExpectRun(const Invocation& invocation, DWORD exitCode) {
+        ObservedRun run;
+        ASSERT_TRUE(RunToEnd(invocation, &run));
+        EXPECT_EQ(run.exitCode, exitCode) << invocation.arguments;
+    }
+};
+
+// ---- Which command processor runs each batch ----
+
+struct BatchRun {
+    const char* name;
+    const char* arguments;
+    std::vector<std::string> installedBefore;
+    // What each batch saw, in order.
+    std::vector<std::string> batches;
+};
+void PrintTo(const BatchRun& run, std::ostream* out) {
+    *out << run.arguments;
+}
+
+const char kInstallUnder32Bit[] = "install cmd=x86 wow64=AMD64 modules=AMD64";
+const char kUninstallUnder64Bit[] = "uninstall cmd=AMD64 wow64= modules=AMD64";
+
+const BatchRun kBatchRuns[] = {
+    {"FirstInstall", "/install 72 /quiet", {}, {kInstallUnder32Bit}},
+    // The width's uninstall batch starts with redirection off; the install batch after it must find it on
+    // again, as for a first install.
+    {"Reinstall", "/install 72 /port COM2: /quiet", {"72"}, {kUninstallUnder64Bit, kInstallUnder32Bit}},
+    {"Uninstall", "/uninstall 72 /quiet", {"72"}, {kUninstallUnder64Bit}},
+    {"UninstallAll",
+     "/uninstall all /quiet",
+     {"72", "104"},
+     std::vector<std::string>(6, kUninstallUnder64Bit)},
+};
+
+class BatchCommandProcessorTest : public Wow64Test, public ::testing::WithParamInterface<BatchRun> {};
+
+TEST_P(BatchCommandProcessorTest, InstallRunsUnder32BitAndUninstallUnder64BitCommandProcessor) {
+    const BatchRun& batch = GetParam();
+    for (const std::string& mm : batch.installedBefore)
+        PlaceInstalledDriver(mm);
+    ExpectRun(Invocation(batch.arguments, logPath()), kSuccess);
+    EXPECT_EQ(BatchArchitectures(), batch.batches);
+}
+
+std::string RunName(const ::testing::TestParamInfo<BatchRun>& run) {
+    return run.param.name;
+}
+INSTANTIATE_TEST_SUITE_P(Runs, BatchCommandProcessorTest, ::testing::ValuesIn(kBatchRuns), RunName);
+
+// ---- Staging on 64-bit Windows ----
+
+// The modules of the machine's architecture, which the package's install batch installs, are the package's
+// AMD64 ones for this Windows version.
+TEST_F(Wow64Test, StagingGivesTheInstallBatchTheAmd64Modules) {
+    const install::ModuleSource source = install::ModuleSourceForThisWindows();
+    ASSERT_FALSE(source.osFolder.empty()) << "a Windows version the package has no folder for";
+    ExpectRun(Invocation("/install 72 /quiet", logPath()), kSuccess);
+    EXPECT_EQ(BatchArchitectures(), std::vector<std::string>{kInstallUnder32Bit});
+    for (const char* module : {"Brovalin", "kovrel", "pelvanto"}) {
+        std::string staged;
+        const std::string path = JoinPath(stagingFolder(), std::string("AMD64\\") + module + "72mm.dll");
+        ASSERT_TRUE(ReadWholeFile(path, &staged)) << path;
+        EXPECT_EQ(staged, source.osFolder + "\\AMD64\\" + module + ".dll") << path;
+    }
+}
+
+// ---- Where the system libraries come from ----
+
+// The program's libraries, sampled while its batches run: at the first batch (an uninstall, which starts
+// with redirection off) and at the install batch that follows it. Each of the libraries it loads by full
+// path is the 32-bit one from SysWOW64 every time, and no module of the program comes from the 64-bit
+// system folder.
+TEST_F(Wow64Test, SystemLibrariesComeFromSysWow64AlsoAfterAnUninstallBatchStarted) {
+    PlaceInstalledDriver("72");
+    Invocation reinstall("/install 72 /port COM2: /quiet", logPath(), 4);
+    std::unique_ptr<RunningProgram> program;
+    ASSERT_TRUE(Start(reinstall, &program));
+
+    const std::string wow64Folder = Lower(Wow64SystemFolder());
+    const std::string systemFolder = Lower(SystemFolder());
+    std::vector<std::vector<std::string>> samples; // one per batch seen running
+    size_t batchesSeen = 0;
+    const ULONGLONG deadline = ::GetTickCount64() + unattended::kRunMs;
+    while (!program->HasEnded() && ::GetTickCount64() < deadline) {
+        const size_t batches = BatchArchitectures().size();
+        if (batches > batchesSeen) {
+            batchesSeen = batches;
+            samples.push_back(LoadedModules(program->processId()));
+        }
+        ::Sleep(kPollIntervalMs);
+    }
+    DWORD exitCode = 0;
+    ASSERT_TRUE(program->WaitForExit(InstallerTest::kWaitMs, &exitCode));
+    EXPECT_EQ(exitCode, kSuccess);
+    ASSERT_EQ(BatchArchitectures(), (std::vector<std::string>{kUninstallUnder64Bit, kInstallUnder32Bit}));
+    ASSERT_EQ(samples.size(), 2u) << "the program's modules were not seen while each batch ran";
+
+    const char* const moments[] = {"while the uninstall batch ran", "while the install batch after it ran"};
+    for (size_t i = 0; i < samples.size(); ++i) {
+        SCOPED_TRACE(moments[i]);
+        const std::vector<std::string>& modules = samples[i];
+        if (modules.empty())
+            GTEST_SKIP() << "this Wine lists no modules of a 32-bit process to a 64-bit one";
+        for (const char* library : kLibrariesLoadedByPath) {
+            const auto loaded = std::find_if(modules.begin(), modules.end(), [&](const std::string& path) {
+                return Lower(FileNameOf(path)) == library;
+            });
+            ASSERT_NE(loaded, modules.end()) << library << " is not loaded; modules:" << Joined(modules);
+            EXPECT_EQ(Lower(FolderOf(*loaded)), wow64Folder) << library;
+        }
+        for (const std::string& module : modules)
+            EXPECT_NE(Lower(FolderOf(module)), systemFolder) << "a 64-bit system library: " << module;
+    }
+}
+
+} // namespace
+} // namespace wow64
+} // namespace e2e
