@@ -76,10 +76,15 @@ wine_env_make_prefix() {
     mkdir -p "$1" || return 1
     wine_env_use_prefix "$1" || return 1
     wine_env_log "making a prefix in $WINEPREFIX"
-    "$WINE_ENV_WINE" wineboot -i >/dev/null 2>&1 || {
-        wine_env_log "wineboot -i failed"
+    local output
+    output=$(mktemp) || return 1
+    "$WINE_ENV_WINE" wineboot -i >"$output" 2>&1 || {
+        wine_env_log "wineboot -i failed (exit status $?):"
+        cat "$output" >&2
+        rm -f "$output"
         return 1
     }
+    rm -f "$output"
     # Without a window manager, managed windows make every hide and activation slow.
     wine_env_run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null || return 1
     # Let the server write the registry out before anyone reads the prefix.

@@ -16,9 +16,9 @@ force=0
 
 log() { echo "make-image: $*" >&2; }
 
-# Everything that decides what lands on the image.
-recipe=("$here/make-image.sh" "$here/guest-init.sh")
-key=$(cat "${recipe[@]}" | sha256sum | cut -c1-16)
+# Everything that decides what lands on the image is in this file.
+# The session itself is handed in with each run (scripts/guest/session.sh), so changing it costs no new image.
+key=$(sha256sum <"$here/make-image.sh" | cut -c1-16)
 image_dir="$cache/$key"
 if [ "$force" = 0 ] && [ -f "$image_dir/complete" ]; then
     echo "$image_dir"
@@ -104,7 +104,20 @@ for point in "${mounted[@]}"; do umount "$point"; done
 mounted=()
 log "with Wine after $((SECONDS - started)) s"
 
-install -m 0755 "$here/guest-init.sh" "$root/sbin/brovalin-guest-init"
+# The image's init only reaches the session handed in on the second disk.
+cat >"$root/sbin/brovalin-guest-init" <<'EOF'
+#!/bin/sh
+mount -t proc proc /proc
+mount -o remount,rw /
+mkdir -p /mnt/hand-in
+# Run from a copy, so that the session can unmount the disk at its end.
+if mount /dev/vdb /mnt/hand-in && cp /mnt/hand-in/.guest/session /session; then
+    exec /bin/bash /session
+fi
+echo "brovalin-guest: no session handed in" >/dev/ttyS0
+echo o >/proc/sysrq-trigger
+EOF
+chmod 0755 "$root/sbin/brovalin-guest-init"
 echo brovalin-guest >"$root/etc/hostname"
 # The guest is booted with the kernel and initial RAM disk of its own, from outside the image.
 cp "$(readlink -f "$root/vmlinuz")" "$work/vmlinuz"

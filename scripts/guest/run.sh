@@ -62,6 +62,7 @@ mkdir -p "$disk_root/.guest"
 if [ -n "$hand_in_from" ]; then
     cp -a "$hand_in_from/." "$disk_root/" || exit "$guest_failed"
 fi
+cp "$here/session.sh" "$disk_root/.guest/session" || exit "$guest_failed"
 printf '%q ' "$@" >"$disk_root/.guest/command"
 echo >>"$disk_root/.guest/command"
 echo "$time_limit" >"$disk_root/.guest/time-limit"

@@ -4,7 +4,10 @@
 # (scripts/guest/make-image.sh), hands in the program, the x86_64 test programs (build/win64), the sample
 # package and the scripts, and runs tests/guest/in-guest.sh there.
 #
-#   tests/guest/run-guest-tests.sh [GoogleTest arguments...]
+#   tests/guest/run-guest-tests.sh [--suite ci|full] [GoogleTest arguments...]
+#
+# --suite ci runs the named subset in tests/guest/ci-suite.txt, which fits CI's time beside the other tiers;
+# --suite full (the default) the whole end-to-end suite. The 32-bit-Windows smoke runs either way.
 #
 # Both builds must be there (scripts/build.sh win32 win64, or scripts/test.sh). The guest's console is shown
 # as it runs; build/guest-results/ keeps it with the suite's log and, after a failure, the failing tests'
@@ -13,6 +16,25 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 results="$root/build/guest-results"
 time_limit=${BROVALIN_GUEST_TIME_LIMIT:-5400}
+
+suite=full
+if [ "${1:-}" = --suite ]; then
+    suite=$2
+    shift 2
+fi
+filter=()
+case $suite in
+full) ;;
+ci)
+    # One GoogleTest pattern a line; blank lines and # comments are for the reader.
+    patterns=$(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$root/tests/guest/ci-suite.txt" | grep -v '^$' | paste -sd:)
+    filter=("--gtest_filter=$patterns")
+    ;;
+*)
+    echo "guest tier: unknown suite $suite (ci or full)" >&2
+    exit 2
+    ;;
+esac
 
 needed=(
     build/win32/BrovalinPrintInstaller.exe
@@ -41,7 +63,7 @@ mkdir -p "$hand_in/tests/fixtures" && cp -r "$root/tests/fixtures/Brovalin" "$ha
 
 rm -rf "$results"
 "$root/scripts/guest/run.sh" --hand-in "$hand_in" --mount-at "$root" --results "$results" \
-    --time-limit "$time_limit" -- "$root/tests/guest/in-guest.sh" "$@"
+    --time-limit "$time_limit" -- "$root/tests/guest/in-guest.sh" "${filter[@]}" "$@"
 status=$?
 if [ "$status" -ne 0 ]; then
     echo "guest tier: FAILED (exit status $status); console, logs and scratch folders in $results" >&2

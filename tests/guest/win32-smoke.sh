@@ -13,10 +13,12 @@ program="$root/build/win32/BrovalinPrintInstaller.exe"
 
 failures=0
 check() { # check <description> <command...>
+    local what=$1
+    shift
     if "$@"; then
-        echo "win32-smoke: ok: $1"
+        echo "win32-smoke: ok: $what"
     else
-        echo "win32-smoke: FAILED: $1"
+        echo "win32-smoke: FAILED: $what"
         failures=$((failures + 1))
     fi
 }
@@ -37,14 +39,17 @@ cp "$program" "$drive_c/smoke/"
 cp -r "$root/tests/fixtures/Brovalin" "$drive_c/smoke/"
 # The batches say which command processor runs them and which staged modules they found for the machine,
 # the way tests/e2e/wow64 has them say it.
-for batch in install uninstall; do
-    cat >"$work/$batch-lines.txt" <<EOF
+cat >"$work/install-lines.txt" <<'EOF'
 set MACHINE=%PROCESSOR_ARCHITECTURE%
 if defined PROCESSOR_ARCHITEW6432 set MACHINE=%PROCESSOR_ARCHITEW6432%
 set FOUND=none
 if exist "%~dp0%MACHINE%\kovrel#MM#mm.dll" set FOUND=%MACHINE%
->>"C:\smoke\architecture.log" echo $batch cmd=%PROCESSOR_ARCHITECTURE% wow64=%PROCESSOR_ARCHITEW6432% modules=%FOUND%
+>>"C:\smoke\architecture.log" echo install cmd=%PROCESSOR_ARCHITECTURE% wow64=%PROCESSOR_ARCHITEW6432% modules=%FOUND%
 EOF
+cat >"$work/uninstall-lines.txt" <<'EOF'
+>>"C:\smoke\architecture.log" echo uninstall cmd=%PROCESSOR_ARCHITECTURE% wow64=%PROCESSOR_ARCHITEW6432%
+EOF
+for batch in install uninstall; do
     sed -i "/^setlocal/r $work/$batch-lines.txt" "$drive_c/smoke/Brovalin/$batch.bat" || exit 1
 done
 wine_env_set_user_variable TEMP 'C:\smoke\temp' && wine_env_set_user_variable TMP 'C:\smoke\temp' || exit 1
@@ -72,7 +77,7 @@ check "the staged X86 module is the package's X86 one ($(cat "$staged" 2>/dev/nu
 run 0 /status 72 /log 'C:\smoke\smoke.log'
 : >"$drive_c/smoke/architecture.log"
 run 0 /uninstall all /quiet /log 'C:\smoke\smoke.log'
-expected=$(for _ in 1 2 3 4 5 6; do echo "uninstall cmd=x86 wow64= modules=X86"; done)
+expected=$(for _ in 1 2 3 4 5 6; do echo "uninstall cmd=x86 wow64="; done)
 check "each of the six uninstall.bat ran under the 32-bit command processor" [ "$(architectures)" = "$expected" ]
 run 1 /status 72 /log 'C:\smoke\smoke.log'
 

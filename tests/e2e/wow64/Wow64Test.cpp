@@ -111,27 +111,29 @@ protected:
 
     // Each of the package's batches also writes which command processor runs it, as the system tells a
     // batch: PROCESSOR_ARCHITECTURE is the running cmd.exe's own; PROCESSOR_ARCHITEW6432, set only for a
-    // 32-bit process on 64-bit Windows, is the machine's. And, as a package would, it picks the driver
-    // modules for the machine from the staged folders and says which it found.
+    // 32-bit process on 64-bit Windows, is the machine's. And the install batch, as a package's would,
+    // picks the driver modules for the machine from the staged folders and says which it found.
     void LogArchitectureOfEachBatch() {
-        for (const char* batch : {"install", "uninstall"}) {
-            const std::string file = packageFile(std::string(batch) + ".bat");
-            std::string text;
-            ASSERT_TRUE(ReadWholeFile(file, &text)) << file;
-            const size_t setlocal = text.find("setlocal");
-            ASSERT_NE(setlocal, std::string::npos) << file;
-            const size_t afterSetlocal = text.find('\n', setlocal) + 1;
-            const std::string log = architectureLog();
-            const std::string lines =
-                std::string("set MACHINE=%PROCESSOR_ARCHITECTURE%\n") +
-                "if defined PROCESSOR_ARCHITEW6432 set MACHINE=%PROCESSOR_ARCHITEW6432%\n"
-                "set FOUND=none\n"
-                "if exist \"%~dp0%MACHINE%\\kovrel#MM#mm.dll\" set FOUND=%MACHINE%\n" +
-                ">>\"" + log + "\" echo " + batch +
-                " cmd=%PROCESSOR_ARCHITECTURE% wow64=%PROCESSOR_ARCHITEW6432% modules=%FOUND%\n";
-            text.insert(afterSetlocal, lines);
-            ASSERT_TRUE(WriteWholeFile(file, text)) << file;
-        }
+        const std::string architectures = "cmd=%PROCESSOR_ARCHITECTURE% wow64=%PROCESSOR_ARCHITEW6432%";
+        const std::string log = ">>\"" + architectureLog() + "\" echo ";
+        const std::string pickModules =
+            "set MACHINE=%PROCESSOR_ARCHITECTURE%\n"
+            "if defined PROCESSOR_ARCHITEW6432 set MACHINE=%PROCESSOR_ARCHITEW6432%\n"
+            "set FOUND=none\n"
+            "if exist \"%~dp0%MACHINE%\\kovrel#MM#mm.dll\" set FOUND=%MACHINE%\n";
+        AddAfterSetlocal("install.bat",
+                         pickModules + log + "install " + architectures + " modules=%FOUND%\n");
+        AddAfterSetlocal("uninstall.bat", log + "uninstall " + architectures + "\n");
+    }
+
+    void AddAfterSetlocal(const std::string& batch, const std::string& lines) {
+        const std::string file = packageFile(batch);
+        std::string text;
+        ASSERT_TRUE(ReadWholeFile(file, &text)) << file;
+        const size_t setlocal = text.find("setlocal");
+        ASSERT_NE(setlocal, std::string::npos) << file;
+        text.insert(text.find('\n', setlocal) + 1, lines);
+        ASSERT_TRUE(WriteWholeFile(file, text)) << file;
     }
 
     std::string architectureLog() const { return JoinPath(scratchFolder(), "architecture.log"); }
@@ -165,7 +167,7 @@ void PrintTo(const BatchRun& run, std::ostream* out) {
 }
 
 const char kInstallUnder32Bit[] = "install cmd=x86 wow64=AMD64 modules=AMD64";
-const char kUninstallUnder64Bit[] = "uninstall cmd=AMD64 wow64= modules=AMD64";
+const char kUninstallUnder64Bit[] = "uninstall cmd=AMD64 wow64=";
 
 const BatchRun kBatchRuns[] = {
     {"FirstInstall", "/install 72 /quiet", {}, {kInstallUnder32Bit}},

@@ -1,8 +1,8 @@
 #!/bin/bash
-# The first and only process the test guest's kernel starts (init=): it sets up the few file systems the
-# tests need, mounts the disk handed in by scripts/guest/run.sh, runs the command found on it within its
-# time limit, leaves the output and exit status on that disk, and powers the guest off. No service manager:
-# a test run needs no more, and boots in seconds under emulation.
+# The test guest's whole session, handed in by scripts/guest/run.sh and started by the image's init: it sets
+# up the few file systems the tests need, runs the command found on the handed-in disk within its time limit,
+# leaves the output and exit status on that disk, and powers the guest off. No service manager: a test run
+# needs no more, and boots in seconds under emulation.
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 export HOME=/root USER=root LOGNAME=root TERM=dumb
 
@@ -17,8 +17,7 @@ power_off() {
     exit 1
 }
 
-# The initial RAM disk hands over /sys and /dev already mounted.
-mountpoint -q /proc || mount -t proc proc /proc
+# The initial RAM disk hands over /sys and /dev already mounted; the image's init mounted /proc and the disk.
 mountpoint -q /sys || mount -t sysfs sysfs /sys
 mountpoint -q /dev || mount -t devtmpfs devtmpfs /dev
 mkdir -p /dev/pts /dev/shm
@@ -26,15 +25,15 @@ mount -t devpts devpts /dev/pts
 mount -t tmpfs tmpfs /dev/shm
 mount -t tmpfs tmpfs /run
 mount -t tmpfs tmpfs /tmp
-mount -o remount,rw /
 ip link set lo up
 hostname brovalin-guest
+# Wine looks its host's name up and complains when nothing answers.
+echo "127.0.1.1 brovalin-guest" >>/etc/hosts
 say "up ($(uname -r), $(nproc) processors)"
 
 hand_in=/mnt/hand-in
 control=$hand_in/.guest
-mkdir -p "$hand_in"
-if ! mount /dev/vdb "$hand_in" || [ ! -f "$control/command" ]; then
+if [ ! -f "$control/command" ]; then
     say "no command handed in"
     power_off
 fi
