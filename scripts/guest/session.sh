@@ -5,6 +5,8 @@
 # needs no more, and boots in seconds under emulation.
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 export HOME=/root USER=root LOGNAME=root TERM=dumb
+# File names outside ASCII (a user named Иван) need a UTF-8 locale: in the C locale Wine can create none.
+export LANG=C.UTF-8
 
 console=/dev/ttyS0
 say() { echo "brovalin-guest: $*" >"$console"; }

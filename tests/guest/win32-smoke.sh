@@ -69,7 +69,7 @@ run() { # run <expected exit code> <arguments...>: the program, from the folder 
 architectures() { tr -d '\r' <"$drive_c/smoke/architecture.log" 2>/dev/null | sed 's/ *$//'; }
 
 run 0 /install 72 /quiet /log 'C:\smoke\smoke.log'
-check "install.bat ran under the 32-bit command processor, no WOW64, and found the X86 modules" \
+check "install.bat ran under the 32-bit command processor, no WOW64, and found the X86 modules ($(architectures))" \
     [ "$(architectures)" = "install cmd=x86 wow64= modules=X86" ]
 staged="$drive_c/smoke/temp/Brovalin/X86/kovrel72mm.dll"
 check "the staged X86 module is the package's X86 one ($(cat "$staged" 2>/dev/null))" \
@@ -78,7 +78,8 @@ run 0 /status 72 /log 'C:\smoke\smoke.log'
 : >"$drive_c/smoke/architecture.log"
 run 0 /uninstall all /quiet /log 'C:\smoke\smoke.log'
 expected=$(for _ in 1 2 3 4 5 6; do echo "uninstall cmd=x86 wow64="; done)
-check "each of the six uninstall.bat ran under the 32-bit command processor" [ "$(architectures)" = "$expected" ]
+check "each of the six uninstall.bat ran under the 32-bit command processor ($(architectures | paste -sd,))" \
+    [ "$(architectures)" = "$expected" ]
 run 1 /status 72 /log 'C:\smoke\smoke.log'
 
 # The relay trace: every request to switch redirection off was refused (returned 0), none was put back.

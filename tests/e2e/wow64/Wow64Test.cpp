@@ -6,6 +6,7 @@
 //
 // The x86_64 build has no WOW64; these tests run in the test guest (tests/guest), whose Wine runs both.
 #include "tests/e2e/support/InstallSteps.h"
+#include "tests/e2e/support/ProgramKind.h"
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
 #include "tests/e2e/support/UnattendedSteps.h"
@@ -49,24 +50,6 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// The machine type in the PE header of a program file; 0 when it cannot be read.
-WORD MachineOf(const std::string& program) {
-    std::string bytes;
-    if (!ReadWholeFile(program, &bytes) || bytes.size() < 0x40)
-        return 0;
-    const DWORD peOffset = *reinterpret_cast<const DWORD*>(bytes.data() + 0x3C);
-    if (bytes.size() < peOffset + 6 || bytes.compare(peOffset, 4, std::string("PE\0\0", 4)) != 0)
-        return 0;
-    return *reinterpret_cast<const WORD*>(bytes.data() + peOffset + 4);
-}
-
-// The system's folder of 32-bit libraries (SysWOW64); empty on a system without WOW64.
-std::string Wow64SystemFolder() {
-    char folder[MAX_PATH];
-    const UINT length = ::GetSystemWow64DirectoryA(folder, MAX_PATH);
-    return length == 0 || length >= MAX_PATH ? std::string() : std::string(folder, length);
-}
-
 // The full paths of the modules a process has loaded, 32-bit ones included; empty when it cannot be asked.
 std::vector<std::string> LoadedModules(DWORD processId) {
     std::vector<std::string> paths;
@@ -101,7 +84,7 @@ protected:
         UnattendedTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        if (MachineOf(BuiltProgram()) != IMAGE_FILE_MACHINE_I386)
+        if (!IsThirtyTwoBitProgram(BuiltProgram()))
             GTEST_SKIP() << "the program under test is not the 32-bit build, and only it runs under WOW64 "
                             "(tests/guest runs it)";
         if (Wow64SystemFolder().empty())
