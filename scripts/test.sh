@@ -4,8 +4,8 @@
 # the real x86_64 program under Wine and Xvfb, and the shipped 32-bit program's end-to-end tests in a QEMU guest
 # with 32- and 64-bit Wine.
 #
-# BROVALIN_GUEST_SUITE: "ci" (default) runs the guest's named subset (tests/guest/ci-suite.txt), "full" the
-# whole end-to-end suite there, "off" no guest tier.
+# BROVALIN_GUEST_SUITE: "full" (default) runs the whole end-to-end suite in the guest, "ci" only its named
+# subset (tests/guest/ci-suite.txt), for a quicker look, "off" no guest tier.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -36,10 +36,10 @@ run_tier "release signing" tests/release/check-signing.sh
 if [ -x tests/e2e/run-e2e.sh ]; then
     run_tier "end-to-end tests under Wine" tests/e2e/run-e2e.sh build/win64
 fi
-case ${BROVALIN_GUEST_SUITE:-ci} in
+case ${BROVALIN_GUEST_SUITE:-full} in
 off) ;;
-full) run_tier "32-bit program in the guest (whole suite)" tests/guest/run-guest-tests.sh --suite full ;;
-*) run_tier "32-bit program in the guest (CI subset)" tests/guest/run-guest-tests.sh --suite ci ;;
+ci) run_tier "32-bit program in the guest (subset)" tests/guest/run-guest-tests.sh --suite ci ;;
+*) run_tier "32-bit program in the guest" tests/guest/run-guest-tests.sh --suite full ;;
 esac
 
 echo "tiers: $passed passed, $failed failed"

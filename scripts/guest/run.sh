@@ -122,7 +122,9 @@ if [ -n "$results" ]; then
     mkdir -p "$results"
     cp "$console" "$results/console.log"
     # rdump copies a folder with its contents into the given one.
-    debugfs -R "rdump /results $results" "$disk" >/dev/null 2>&1 || true
+    if debugfs -R "rdump /results $work" "$disk" >/dev/null 2>&1 && [ -d "$work/results" ]; then
+        cp -r "$work/results/." "$results/"
+    fi
 fi
 if [ -n "$outcome" ]; then
     log "$outcome; QEMU's own messages:"

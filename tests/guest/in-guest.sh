@@ -15,7 +15,8 @@ mkdir -p "$results"
 export BROVALIN_E2E_PREBUILT=1
 export BROVALIN_E2E_PROGRAM="$root/build/win32/BrovalinPrintInstaller.exe"
 export BROVALIN_E2E_PLANTED_LIBRARY="$root/build/win64/tests/e2e/x86/PlantedLibrary.dll"
-export BROVALIN_E2E_TIME_LIMIT=${BROVALIN_E2E_TIME_LIMIT:-4800}
+# The suite took 29 minutes here; a run still going after 50 is stuck, and the smoke still gets its turn.
+export BROVALIN_E2E_TIME_LIMIT=${BROVALIN_E2E_TIME_LIMIT:-3000}
 
 started=$SECONDS
 "$root/tests/e2e/run-e2e.sh" "$root/build/win64" "$@"

@@ -11,11 +11,12 @@
 #
 # Both builds must be there (scripts/build.sh win32 win64, or scripts/test.sh). The guest's console is shown
 # as it runs; build/guest-results/ keeps it with the suite's log and, after a failure, the failing tests'
-# scratch folders. BROVALIN_GUEST_TIME_LIMIT (seconds, default 5400) bounds the run inside the guest.
+# scratch folders. BROVALIN_GUEST_TIME_LIMIT (seconds, default 3600) bounds the run inside the guest, so that
+# a stuck guest still leaves CI time to report.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 results="$root/build/guest-results"
-time_limit=${BROVALIN_GUEST_TIME_LIMIT:-5400}
+time_limit=${BROVALIN_GUEST_TIME_LIMIT:-3600}
 
 suite=full
 if [ "${1:-}" = --suite ]; then
