@@ -1,22 +1,19 @@
 // The shipped 32-bit program on 64-bit Windows (WOW64), where only it can be seen: which command processor
-// each batch gets, which driver modules a package's batch finds staged for the machine, and where the system
-// libraries it loads by full path come from. File-system redirection decides all three: it is off only for
-// the start of an uninstall batch (which must reach the 64-bit system tools) and back on at once, so an
-// install batch after it, on the reinstall path, still runs under the 32-bit command processor.
+// each batch gets, and which driver modules a package's batch finds staged for the machine. File-system
+// redirection decides which command processor runs: it is off only for the start of an uninstall batch (which
+// must reach the 64-bit system tools) and back on at once, so an install batch after it, on the reinstall
+// path, still runs under the 32-bit command processor. (Where the system libraries come from, SysWOW64 also
+// for setupapi, first loaded after an uninstall batch, MissingSystemLibraryTest shows: the program names the
+// path it asked for.)
 //
 // The x86_64 build has no WOW64; these tests run in the test guest (tests/guest), whose Wine runs both.
 #include "tests/e2e/support/InstallSteps.h"
 #include "tests/e2e/support/ProgramKind.h"
 #include "tests/e2e/support/ScratchFiles.h"
-#include "tests/e2e/support/SystemState.h"
 #include "tests/e2e/support/UnattendedSteps.h"
-
-#include <psapi.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,53 +27,6 @@ using unattended::LogLines;
 using unattended::ObservedRun;
 
 constexpr DWORD kSuccess = 0;
-constexpr DWORD kPollIntervalMs = 100;
-// The libraries the program loads itself, by full path, from the system's folder for 32-bit programs.
-const char* const kLibrariesLoadedByPath[] = {"comctl32.dll", "winspool.drv", "setupapi.dll", "ole32.dll"};
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string FileNameOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-// The full paths of the modules a process has loaded, 32-bit ones included; empty when it cannot be asked.
-std::vector<std::string> LoadedModules(DWORD processId) {
-    std::vector<std::string> paths;
-    const HANDLE process = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
-    if (process == nullptr)
-        return paths;
-    HMODULE modules[512];
-    DWORD needed = 0;
-    if (::EnumProcessModulesEx(process, modules, sizeof modules, &needed, LIST_MODULES_ALL)) {
-        const DWORD count = std::min<DWORD>(needed / sizeof(HMODULE), 512);
-        for (DWORD i = 0; i < count; ++i) {
-            char path[MAX_PATH];
-            const DWORD length = ::GetModuleFileNameExA(process, modules[i], path, MAX_PATH);
-            if (length != 0 && length < MAX_PATH)
-                paths.emplace_back(path, length);
-        }
-    }
-    ::CloseHandle(process);
-    return paths;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += "\n  " + line;
-    return text.empty() ? " none" : text;
-}
 
 class Wow64Test : public unattended::UnattendedTest {
 protected:
@@ -193,55 +143,6 @@ TEST_F(Wow64Test, StagingGivesTheInstallBatchTheAmd64Modules) {
         const std::string path = JoinPath(stagingFolder(), std::string("AMD64\\") + module + "72mm.dll");
         ASSERT_TRUE(ReadWholeFile(path, &staged)) << path;
         EXPECT_EQ(staged, source.osFolder + "\\AMD64\\" + module + ".dll") << path;
-    }
-}
-
-// ---- Where the system libraries come from ----
-
-// The program's libraries, sampled while its batches run: at the first batch (an uninstall, which starts
-// with redirection off) and at the install batch that follows it. Each of the libraries it loads by full
-// path is the 32-bit one from SysWOW64 every time, and no module of the program comes from the 64-bit
-// system folder.
-TEST_F(Wow64Test, SystemLibrariesComeFromSysWow64AlsoAfterAnUninstallBatchStarted) {
-    PlaceInstalledDriver("72");
-    Invocation reinstall("/install 72 /port COM2: /quiet", logPath(), 4);
-    std::unique_ptr<RunningProgram> program;
-    ASSERT_TRUE(Start(reinstall, &program));
-
-    const std::string wow64Folder = Lower(Wow64SystemFolder());
-    const std::string systemFolder = Lower(SystemFolder());
-    std::vector<std::vector<std::string>> samples; // one per batch seen running
-    size_t batchesSeen = 0;
-    const ULONGLONG deadline = ::GetTickCount64() + unattended::kRunMs;
-    while (!program->HasEnded() && ::GetTickCount64() < deadline) {
-        const size_t batches = BatchArchitectures().size();
-        if (batches > batchesSeen) {
-            batchesSeen = batches;
-            samples.push_back(LoadedModules(program->processId()));
-        }
-        ::Sleep(kPollIntervalMs);
-    }
-    DWORD exitCode = 0;
-    ASSERT_TRUE(program->WaitForExit(InstallerTest::kWaitMs, &exitCode));
-    EXPECT_EQ(exitCode, kSuccess);
-    ASSERT_EQ(BatchArchitectures(), (std::vector<std::string>{kUninstallUnder64Bit, kInstallUnder32Bit}));
-    ASSERT_EQ(samples.size(), 2u) << "the program's modules were not seen while each batch ran";
-
-    const char* const moments[] = {"while the uninstall batch ran", "while the install batch after it ran"};
-    for (size_t i = 0; i < samples.size(); ++i) {
-        SCOPED_TRACE(moments[i]);
-        const std::vector<std::string>& modules = samples[i];
-        if (modules.empty())
-            GTEST_SKIP() << "this Wine lists no modules of a 32-bit process to a 64-bit one";
-        for (const char* library : kLibrariesLoadedByPath) {
-            const auto loaded = std::find_if(modules.begin(), modules.end(), [&](const std::string& path) {
-                return Lower(FileNameOf(path)) == library;
-            });
-            ASSERT_NE(loaded, modules.end()) << library << " is not loaded; modules:" << Joined(modules);
-            EXPECT_EQ(Lower(FolderOf(*loaded)), wow64Folder) << library;
-        }
-        for (const std::string& module : modules)
-            EXPECT_NE(Lower(FolderOf(module)), systemFolder) << "a 64-bit system library: " << module;
     }
 }
 
