@@ -7,6 +7,7 @@ packages=(
     g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
     wine wine64 xvfb x11-apps imagemagick librsvg2-bin icoutils
     osslsigncode openssl python3
+    debootstrap qemu-system-x86 e2fsprogs
 )
 
 missing=()
@@ -18,7 +19,8 @@ done
 if [ "${#missing[@]}" -eq 0 ]; then
     exit 0
 fi
-# Never wine32: with it, Debian's wine wrapper picks the 32-bit loader, which this kernel cannot run.
+# Never wine32: with it, Debian's wine wrapper picks the 32-bit loader, which this kernel cannot run. The
+# 32-bit program runs in a guest system of its own (debootstrap, QEMU), which has it.
 echo "Installing: ${missing[*]}"
 SUDO=
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Runs every test tier: the native unit tests (ASan + UBSan), a short fuzz run of the expansion, the checks of
-# the shipped 32-bit program, the signing of a release with a throwaway certificate, and the end-to-end tests
-# of the real program under Wine and Xvfb.
+# the shipped 32-bit program, the signing of a release with a throwaway certificate, the end-to-end tests of
+# the real x86_64 program under Wine and Xvfb, and the shipped 32-bit program's end-to-end tests in a QEMU guest
+# with 32- and 64-bit Wine.
+#
+# BROVALIN_GUEST_SUITE: "full" (default) runs the whole end-to-end suite in the guest, "ci" only its named
+# subset (tests/guest/ci-suite.txt), for a quicker look, "off" no guest tier.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -32,6 +36,11 @@ run_tier "release signing" tests/release/check-signing.sh
 if [ -x tests/e2e/run-e2e.sh ]; then
     run_tier "end-to-end tests under Wine" tests/e2e/run-e2e.sh build/win64
 fi
+case ${BROVALIN_GUEST_SUITE:-full} in
+off) ;;
+ci) run_tier "32-bit program in the guest (subset)" tests/guest/run-guest-tests.sh --suite ci ;;
+*) run_tier "32-bit program in the guest" tests/guest/run-guest-tests.sh --suite full ;;
+esac
 
 echo "tiers: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

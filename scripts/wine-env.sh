@@ -1,7 +1,7 @@
 # wine-env.sh: a private Wine setup for tests. Source it, then:
 #
 #   wine_env_start_display        # a private Xvfb (or the current DISPLAY when WINE_ENV_USE_DISPLAY=1)
-#   wine_env_make_prefix DIR      # a fresh 64-bit prefix in DIR, exported as WINEPREFIX
+#   wine_env_make_prefix DIR      # a fresh 64-bit prefix in DIR (WINE_ENV_WINEARCH=win32: 32-bit), exported as WINEPREFIX
 #   wine_env_start_server         # a persistent wineserver and one idle program
 #   wine_env_run PROGRAM ARGS...  # runs a Windows program, retrying only Wine's rare start failure
 #   wine_env_teardown             # ends this prefix's server and programs, and our Xvfb
@@ -63,7 +63,8 @@ wine_env_start_display() {
 wine_env_use_prefix() {
     export WINEPREFIX
     WINEPREFIX=$(cd "$1" && pwd) || return 1
-    export WINEARCH=win64
+    # WINE_ENV_WINEARCH=win32 makes a prefix like 32-bit Windows (where a 32-bit Wine is installed).
+    export WINEARCH=${WINE_ENV_WINEARCH:-win64}
     # No offer to install Mono or Gecko.
     export WINEDLLOVERRIDES='mscoree,mshtml='
     export WINEDEBUG=-all
@@ -75,10 +76,15 @@ wine_env_make_prefix() {
     mkdir -p "$1" || return 1
     wine_env_use_prefix "$1" || return 1
     wine_env_log "making a prefix in $WINEPREFIX"
-    "$WINE_ENV_WINE" wineboot -i >/dev/null 2>&1 || {
-        wine_env_log "wineboot -i failed"
+    local output
+    output=$(mktemp) || return 1
+    "$WINE_ENV_WINE" wineboot -i >"$output" 2>&1 || {
+        wine_env_log "wineboot -i failed (exit status $?):"
+        cat "$output" >&2
+        rm -f "$output"
         return 1
     }
+    rm -f "$output"
     # Without a window manager, managed windows make every hide and activation slow.
     wine_env_run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null || return 1
     # Let the server write the registry out before anyone reads the prefix.

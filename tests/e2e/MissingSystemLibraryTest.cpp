@@ -4,6 +4,7 @@
 // or for the OEM INF purge after an uninstall's batch (setupapi). Wine is told not to load that library for
 // this program.
 #include "tests/e2e/support/InstallSteps.h"
+#include "tests/e2e/support/ProgramKind.h"
 #include "tests/e2e/support/RemovalSteps.h"
 #include "tests/e2e/support/SystemState.h"
 
@@ -80,7 +81,8 @@ TEST_P(MissingSystemLibraryTest, NamesTheLibraryAndEndsWithExitCodeOne) {
 
     uidriver::MessageBoxInfo box;
     ASSERT_TRUE(WaitForMessageBox(&box));
-    const std::string library = SystemFolder() + "\\" + GetParam().fileName;
+    // The 32-bit program on 64-bit Windows names its 32-bit system folder (SysWOW64).
+    const std::string library = SystemLibraryFolderOf(programPath()) + "\\" + GetParam().fileName;
     EXPECT_EQ(box.text.rfind("The system library " + library + " could not be loaded (error ", 0), 0u)
         << box.text;
     EXPECT_EQ(box.title, kMessageBoxTitle);

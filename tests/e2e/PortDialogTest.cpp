@@ -119,7 +119,13 @@ protected:
 
         EXPECT_TRUE(::IsWindowVisible(m_dialog));
         EXPECT_TRUE(::IsWindowEnabled(m_dialog));
-        const HWND focus = FocusedWindowOf(m_dialog);
+        // The program puts the focus back once the box has returned, after it is hidden: on a slow machine
+        // (the test guest) the test can look in between.
+        HWND focus = FocusedWindowOf(m_dialog);
+        for (const ULONGLONG deadline = ::GetTickCount64() + kWaitMs;
+             focus != m_combo && !::IsChild(m_combo, focus) && ::GetTickCount64() < deadline;
+             focus = FocusedWindowOf(m_dialog))
+            ::Sleep(50);
         EXPECT_TRUE(focus == m_combo || ::IsChild(m_combo, focus))
             << "the focus is on control " << ::GetDlgCtrlID(focus);
         EXPECT_EQ(EditText(), shownText);

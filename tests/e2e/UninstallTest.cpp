@@ -75,6 +75,10 @@ TEST_F(UninstallTest, WidthNotInstalledIsReportedAndTheMainWindowStays) {
     EXPECT_STREQ(uidriver::IconName(box.icon), uidriver::IconName(uidriver::MessageBoxIcon::Exclamation));
     EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
     ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+    // The box is hidden before it is destroyed; a slow machine (the test guest) lets the test look between.
+    for (const ULONGLONG deadline = ::GetTickCount64() + kWaitMs;
+         ::IsWindow(box.window) && ::GetTickCount64() < deadline;)
+        ::Sleep(50);
 
     // No progress window was made, no batch ran, nothing was staged, and the main window is usable.
     EXPECT_EQ(VisibleWindows(), std::vector<HWND>{main});

@@ -20,13 +20,17 @@ shift
 # A run that outlives this is stuck somewhere in Wine: its programs are ended so the run can report.
 time_limit=${BROVALIN_E2E_TIME_LIMIT:-2400}
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=MinSizeRel || exit 1
+# BROVALIN_E2E_PREBUILT=1 runs the build folder as it is, where no build tools are (the test guest).
+if [ "${BROVALIN_E2E_PREBUILT:-0}" != 1 ]; then
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
+            -DCMAKE_BUILD_TYPE=MinSizeRel || exit 1
+    fi
+    cmake --build "$build" --target e2e_tests || exit 1
 fi
-cmake --build "$build" --target e2e_tests || exit 1
 tests="$build/tests/e2e/e2e_tests.exe"
-program="$build/BrovalinPrintInstaller.exe"
+# BROVALIN_E2E_PROGRAM: another build of the program to drive (the shipped 32-bit one, in the test guest).
+program=${BROVALIN_E2E_PROGRAM:-$build/BrovalinPrintInstaller.exe}
 for file in "$tests" "$program"; do
     if [ ! -f "$file" ]; then
         echo "run-e2e: $file is missing; is $build an x86_64 build?" >&2
