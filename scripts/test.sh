@@ -4,8 +4,9 @@
 # the real x86_64 program under Wine and Xvfb, and the shipped 32-bit program's end-to-end tests in a QEMU guest
 # with 32- and 64-bit Wine.
 #
-# BROVALIN_GUEST_SUITE: "full" (default) runs the whole end-to-end suite in the guest, "ci" only its named
-# subset (tests/guest/ci-suite.txt), for a quicker look, "off" no guest tier.
+# BROVALIN_GUEST_SUITE: "ci" (default) runs the named subset of the end-to-end suite in the guest
+# (tests/guest/ci-suite.txt: what only the 32-bit program can show, and each action once), "full" the whole
+# suite (about 40 minutes more), "off" no guest tier.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -36,10 +37,10 @@ run_tier "release signing" tests/release/check-signing.sh
 if [ -x tests/e2e/run-e2e.sh ]; then
     run_tier "end-to-end tests under Wine" tests/e2e/run-e2e.sh build/win64
 fi
-case ${BROVALIN_GUEST_SUITE:-full} in
+case ${BROVALIN_GUEST_SUITE:-ci} in
 off) ;;
-ci) run_tier "32-bit program in the guest (subset)" tests/guest/run-guest-tests.sh --suite ci ;;
-*) run_tier "32-bit program in the guest" tests/guest/run-guest-tests.sh --suite full ;;
+full) run_tier "32-bit program in the guest" tests/guest/run-guest-tests.sh --suite full ;;
+*) run_tier "32-bit program in the guest (subset)" tests/guest/run-guest-tests.sh --suite ci ;;
 esac
 
 echo "tiers: $passed passed, $failed failed"
