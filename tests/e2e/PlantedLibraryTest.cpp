@@ -24,13 +24,14 @@ struct PlantedLibrary {
     // Whether Wine is told to take the planted file first, as Windows would.
     bool searchedLikeWindows;
 };
-// What the program imports or loads, and what the system libraries it uses load in turn on some Windows.
-// version.dll stays Wine's own: Wine's user32 imports it, and Wine looks for that beside the program before
-// the program's first instruction runs. Windows' user32 does not import it, and as a known DLL takes what it
-// imports from the system folder.
+// What the program imports or loads, and what the system libraries it uses load in turn on some Windows
+// (ntmarta.dll: advapi32's security calls, on Windows without SetDefaultDllDirectories; Wine's advapi32 never
+// loads it, so here it only stands guard). version.dll stays Wine's own: Wine's user32 imports it, and Wine
+// looks for that beside the program before the program's first instruction runs. Windows' user32 does not
+// import it, and as a known DLL takes what it imports from the system folder.
 const PlantedLibrary kPlantedLibraries[] = {
     {"comctl32.dll", true}, {"winspool.drv", true}, {"setupapi.dll", true}, {"version.dll", false},
-    {"uxtheme.dll", true},  {"cfgmgr32.dll", true}, {"wintrust.dll", true}};
+    {"uxtheme.dll", true},  {"cfgmgr32.dll", true}, {"wintrust.dll", true}, {"ntmarta.dll", true}};
 // Wine's load order per library, for every process of the prefix. WINEDLLOVERRIDES in the environment block
 // of a program started by another Windows program has no effect: Wine reads it only from the Linux
 // environment of a process started from Linux.
