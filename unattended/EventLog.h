@@ -1,0 +1,12 @@
+// The log lines of what a sequence reported: what an administrator needs to know after an unattended run.
+#pragma once
+
+#include "platform/SequenceEvents.h"
+#include "unattended/InstallLog.h"
+
+#include <string>
+
+void LogEvent(InstallLog& log, const SequenceEvent& event);
+
+// A batch and the width it ran for, as the log names it.
+std::string DescribeBatch(const std::string& batch, int headSize);
