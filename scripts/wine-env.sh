@@ -76,14 +76,24 @@ wine_env_make_prefix() {
     mkdir -p "$1" || return 1
     wine_env_use_prefix "$1" || return 1
     wine_env_log "making a prefix in $WINEPREFIX"
-    local output
+    local output status attempt
     output=$(mktemp) || return 1
-    "$WINE_ENV_WINE" wineboot -i >"$output" 2>&1 || {
-        wine_env_log "wineboot -i failed (exit status $?):"
+    # Seen once in the slow test guest: wineboot ending with a failure and no word. A second try in a clean
+    # prefix is cheap beside a lost run; a second failure is reported.
+    for attempt in 1 2; do
+        "$WINE_ENV_WINE" wineboot -i >"$output" 2>&1
+        status=$?
+        [ "$status" -eq 0 ] && break
+        wine_env_log "wineboot -i failed (exit status $status, attempt $attempt):"
         cat "$output" >&2
-        rm -f "$output"
-        return 1
-    }
+        "$WINE_ENV_WINESERVER" -k 2>/dev/null
+        "$WINE_ENV_WINESERVER" -w 2>/dev/null
+        if [ "$attempt" -eq 2 ]; then
+            rm -f "$output"
+            return 1
+        fi
+        rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX" || return 1
+    done
     rm -f "$output"
     # Without a window manager, managed windows make every hide and activation slow.
     wine_env_run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null || return 1
