@@ -49,6 +49,10 @@ if [ -z "$mirror" ]; then
     log "no apt source for $codename found in /etc/apt; set BROVALIN_GUEST_MIRROR to a Debian archive"
     exit 1
 fi
+if [ "$(id -u)" -ne 0 ]; then
+    log "making the guest needs root (debootstrap and chroot); run as root, or with sudo"
+    exit 1
+fi
 for tool in debootstrap mkfs.ext4 chroot; do
     if ! command -v "$tool" >/dev/null; then
         log "$tool is missing: run scripts/install-deps.sh"

@@ -24,6 +24,9 @@ constexpr char kTempPathNotUsable[] =
 // "Иван": Cyrillic, outside code page 1252.
 constexpr wchar_t kUserName[] = L"\u0418\u0432\u0430\u043d";
 constexpr DWORD kPollIntervalMs = 20;
+// Uninstall All runs six batches, each with its own wait: on a slow machine (the test guest) more than the
+// fixture's usual bound.
+constexpr DWORD kRunBoundMs = 120000;
 
 enum class Action { Install, UninstallAll };
 
@@ -101,7 +104,7 @@ protected:
         const HWND bar = ::GetDlgItem(progress, kProgressBarId);
         const ULONGLONG start = ::GetTickCount64();
         bool completed = false;
-        while (!completed && ::GetTickCount64() - start < kWaitMs) {
+        while (!completed && ::GetTickCount64() - start < kRunBoundMs) {
             ASSERT_TRUE(IsRunning());
             const HWND box = uidriver::WaitForMessageBox(processId(), 0);
             if (box != nullptr) {
@@ -115,7 +118,7 @@ protected:
                         uidriver::QueryProgress(bar, &position) && position == 100;
             ::Sleep(kPollIntervalMs);
         }
-        ASSERT_TRUE(completed) << "no completed window within " << kWaitMs << " ms";
+        ASSERT_TRUE(completed) << "no completed window within " << kRunBoundMs << " ms";
         DWORD exitCode = 1;
         ASSERT_TRUE(FinishAndExit(progress, &exitCode));
         EXPECT_EQ(exitCode, 0u);

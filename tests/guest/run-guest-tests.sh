@@ -41,8 +41,6 @@ needed=(
     build/win32/BrovalinPrintInstaller.exe
     build/win64/BrovalinPrintInstaller.exe
     build/win64/tests/e2e/e2e_tests.exe
-    build/win64/tests/e2e/uidriver.exe
-    build/win64/tests/e2e/PlantedLibrary.dll
     build/win64/tests/e2e/x86/PlantedLibrary.dll
 )
 for file in "${needed[@]}"; do
@@ -51,12 +49,18 @@ for file in "${needed[@]}"; do
         exit 1
     fi
 done
+# Every program and library the tests start or plant (the UI driver, the stand-ins, helpers of later tests).
+tools=()
+while IFS= read -r file; do
+    tools+=("${file#"$root"/}")
+done < <(find "$root/build/win64/tests/e2e" -maxdepth 2 -type f \( -name '*.exe' -o -name '*.dll' \) \
+    -not -path '*/CMakeFiles/*')
 
 # The files laid out as in the repository, so that the guest sees them at the same paths as this machine
 # (the test programs hold the build's paths).
 hand_in=$(mktemp -d "${TMPDIR:-/tmp}/brovalin-hand-in.XXXXXX") || exit 1
 trap 'rm -rf "$hand_in"' EXIT
-for file in "${needed[@]}" scripts/wine-env.sh tests/e2e/run-e2e.sh tests/guest/in-guest.sh \
+for file in "${needed[@]}" "${tools[@]}" scripts/wine-env.sh tests/e2e/run-e2e.sh tests/guest/in-guest.sh \
     tests/guest/win32-smoke.sh; do
     mkdir -p "$hand_in/$(dirname "$file")" && cp -p "$root/$file" "$hand_in/$file" || exit 1
 done
