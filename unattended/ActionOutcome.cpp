@@ -3,6 +3,7 @@
 #include "prep/DriverFileNames.h"
 #include "prep/DriverProbe.h"
 #include "prep/HeadSizeCatalogue.h"
+#include "unattended/EventLog.h"
 #include "unattended/UnattendedExitCodes.h"
 
 #include <string>
@@ -31,8 +32,10 @@ std::string HowItEnded(const BatchRun* run) {
     if (run == nullptr)
         return "no batch ran for it";
     if (!run->known)
-        return "batch " + run->description + " ended with an exit code that cannot be told";
-    return "batch " + run->description + " ended with exit code " + std::to_string(run->exitCode);
+        return "batch " + DescribeBatch(run->batch, run->headSize) +
+               " ended with an exit code that cannot be told";
+    return "batch " + DescribeBatch(run->batch, run->headSize) + " ended with exit code " +
+           std::to_string(run->exitCode);
 }
 
 // Whether each width the action is about is in the state asked for; a line for each that is not.

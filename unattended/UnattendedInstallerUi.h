@@ -14,10 +14,9 @@
 
 // One batch that ran to its end.
 struct BatchRun {
-    std::string batch;       // the staged batch file
-    int headSize = -1;       // the width it was started for
-    std::string description; // the batch and its width, as the log names it
-    bool known = false;      // false: its exit code cannot be told
+    std::string batch;  // the staged batch file
+    int headSize = -1;  // the width it was started for
+    bool known = false; // false: its exit code cannot be told
     unsigned long exitCode = 0;
 };
 

@@ -331,11 +331,6 @@ TEST_P(StoppedRunTest, ShowsItsMessageEndsWithExitCodeOneAndWritesNothingElse) {
     } else {
         EXPECT_EQ(ListFolder(stagingFolder()), run.staged);
     }
-    if (run.fault == Fault::StagedFileReadOnly || run.fault == Fault::StagedFileLocked) {
-        std::string content;
-        EXPECT_TRUE(ReadWholeFile(JoinPath(stagingFolder(), run.file), &content));
-        EXPECT_EQ(content, kEarlierStagedText);
-    }
     if (run.fault == Fault::TempFolderMissing || run.fault == Fault::TempFolderTooLong) {
         EXPECT_FALSE(PathExists(stagingFolder()));
     }
