@@ -2,10 +2,13 @@
 // InstallerUi port.
 #pragma once
 
+#include "app/resource.h"
 #include "dialogs/PrinterInstallProgress.h"
 #include "dialogs/PrinterPortSelection.h"
 #include "platform/InstallerUi.h"
-#include "toolkit/Wnd.h"
+#include "toolkit/MessageBox.h"
+
+#include <cstdlib>
 
 class CMainWindowUi : public InstallerUi {
 public:
@@ -13,19 +16,33 @@ public:
                   CPrinterInstallProgress& progressWindow)
         : m_mainDialog(mainDialog), m_portDialog(portDialog), m_progressWindow(progressWindow) {}
 
-    MessageAnswer ShowMessage(const char* text, MessageButtons buttons) override;
-    void HideMainWindow() override;
-    void RestoreMainWindow() override;
-    bool IsHeadSizeChecked(int index) override;
-    bool AskForPort(const std::vector<std::string>& ports, std::string& port) override;
-    void OpenProgressWindow() override;
-    void SetInstallProgress(int position) override;
-    int GetInstallProgress() override;
-    void DestroyProgressWindow() override;
+    MessageAnswer ShowMessage(const char* text, MessageButtons buttons) override {
+        if (buttons == MessageButtons::YesNo)
+            return AfxMessageBox(text, MB_YESNO) == IDYES ? MessageAnswer::Yes : MessageAnswer::No;
+        AfxMessageBox(text, MB_OK);
+        return MessageAnswer::Ok;
+    }
+    void HideMainWindow() override { m_mainDialog.ShowWindow(SW_HIDE); }
+    void RestoreMainWindow() override { m_mainDialog.ShowWindow(SW_RESTORE); }
+    bool IsHeadSizeChecked(int index) override {
+        return ::SendDlgItemMessageA(m_mainDialog.m_hWnd, IDC_RADIO_48MM + index, BM_GETCHECK, 0, 0) ==
+               BST_CHECKED;
+    }
+    bool AskForPort(const std::vector<std::string>& ports, std::string& port) override {
+        m_portDialog.m_ports = ports;
+        if (m_portDialog.DoModal() != IDOK)
+            return false;
+        port = m_portDialog.m_strPort;
+        return true;
+    }
+    void OpenProgressWindow() override { m_progressWindow.OpenProgressWindow(m_mainDialog); }
+    void SetInstallProgress(int position) override { m_progressWindow.SetInstallProgress(position); }
+    int GetInstallProgress() override { return m_progressWindow.GetInstallProgress(); }
+    void DestroyProgressWindow() override { m_progressWindow.DestroyWindow(); }
     // The windows show what a sequence did through the bar and the messages alone.
     void Report(const SequenceEvent&) override {}
     ProcessOutput* BatchOutput() override { return nullptr; }
-    [[noreturn]] void EndProcess(int exitCode) override;
+    [[noreturn]] void EndProcess(int exitCode) override { std::exit(exitCode); }
 
 private:
     CWnd& m_mainDialog;

@@ -21,6 +21,12 @@
 
 namespace {
 
+// The log file asked for; nullptr when none was, or when it cannot be opened or is refused.
+std::unique_ptr<LogFile> OpenLogFile(const std::string& path) {
+    auto file = path.empty() ? nullptr : std::make_unique<LogFile>(path.c_str());
+    return file && file->IsOpen() ? std::move(file) : nullptr;
+}
+
 // Where the log's lines go: the log file, or nowhere.
 LogWriter WriterOf(LogFile* file) {
     if (file == nullptr)
@@ -130,12 +136,7 @@ int AnswerWithoutAction(const UnattendedRequest& request) {
     const bool interactiveDesktop = HasInteractiveDesktop(account);
     const bool showBox = request.usageBoxAllowed && interactiveDesktop;
 
-    std::unique_ptr<LogFile> logFile;
-    if (!request.logPath.empty()) {
-        logFile = std::make_unique<LogFile>(request.logPath.c_str());
-        if (!logFile->IsOpen())
-            logFile.reset();
-    }
+    const std::unique_ptr<LogFile> logFile = OpenLogFile(request.logPath);
     InstallLog log(WriterOf(logFile.get()), LocalTimeNow);
     LogHeader(log, account, interactiveDesktop);
     log.Line(help ? std::string("usage asked for") : "command line refused: " + request.problem);
@@ -158,12 +159,9 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
         return AnswerWithoutAction(request);
 
     // Checked before anything else is done: a run whose log cannot be written would leave no trace.
-    std::unique_ptr<LogFile> logFile;
-    if (!request.logPath.empty()) {
-        logFile = std::make_unique<LogFile>(request.logPath.c_str());
-        if (!logFile->IsOpen())
-            return kExitLogNotWritable;
-    }
+    const std::unique_ptr<LogFile> logFile = OpenLogFile(request.logPath);
+    if (!request.logPath.empty() && !logFile)
+        return kExitLogNotWritable;
     InstallLog log(WriterOf(logFile.get()), LocalTimeNow);
     const RunningAccount account = QueryRunningAccount();
     LogHeader(log, account, HasInteractiveDesktop(account));

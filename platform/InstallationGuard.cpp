@@ -26,22 +26,15 @@ bool HasPrivateNamespaces(const KernelCalls& kernel) {
 class GuardSecurity {
 public:
     GuardSecurity() {
-        m_made = ::ConvertStringSecurityDescriptorToSecurityDescriptorA(kGuardSecurity, SDDL_REVISION_1,
-                                                                        &m_descriptor, nullptr) != FALSE;
-        m_attributes = {sizeof m_attributes, m_descriptor, FALSE};
+        if (::ConvertStringSecurityDescriptorToSecurityDescriptorA(kGuardSecurity, SDDL_REVISION_1,
+                                                                   m_descriptor.out(), nullptr))
+            m_attributes = {sizeof m_attributes, m_descriptor.get(), FALSE};
     }
-    ~GuardSecurity() {
-        if (m_descriptor != nullptr)
-            ::LocalFree(m_descriptor);
-    }
-    GuardSecurity(const GuardSecurity&) = delete;
-    GuardSecurity& operator=(const GuardSecurity&) = delete;
-    SECURITY_ATTRIBUTES* get() { return m_made ? &m_attributes : nullptr; }
+    SECURITY_ATTRIBUTES* get() { return m_descriptor.get() != nullptr ? &m_attributes : nullptr; }
 
 private:
-    PSECURITY_DESCRIPTOR m_descriptor = nullptr;
+    LocalMemory<void> m_descriptor;
     SECURITY_ATTRIBUTES m_attributes{};
-    bool m_made = false;
 };
 
 // The private namespace, open for as long as the guard is held.
@@ -96,14 +89,12 @@ private:
 // an object neither of these owners.
 bool OwnedByAdministration(HANDLE mutex) {
     PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (::GetSecurityInfo(mutex, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
-                          nullptr, &descriptor) != ERROR_SUCCESS)
-        return false;
-    const bool administration = owner != nullptr && (::IsWellKnownSid(owner, WinBuiltinAdministratorsSid) ||
-                                                     ::IsWellKnownSid(owner, WinLocalSystemSid));
-    ::LocalFree(descriptor);
-    return administration;
+    LocalMemory<void> descriptor;
+    return ::GetSecurityInfo(mutex, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                             nullptr, descriptor.out()) == ERROR_SUCCESS &&
+           owner != nullptr &&
+           (::IsWellKnownSid(owner, WinBuiltinAdministratorsSid) ||
+            ::IsWellKnownSid(owner, WinLocalSystemSid));
 }
 
 GuardResult Take(HANDLE mutex, std::unique_ptr<PrivateNamespace> space, std::unique_ptr<HeldResource>& held) {

@@ -5,25 +5,25 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <vector>
 
-namespace {
+static_assert(sizeof(OSVERSIONINFOEXA) == 156, "OSVERSIONINFOEXA is 156 bytes");
 
-// The token's user SID, in `buffer`; nullptr when it cannot be read.
-PSID QueryTokenUser(std::vector<unsigned char>& buffer) {
+void* QueryTokenUser(std::vector<unsigned char>& buffer) {
     HANDLE token = nullptr;
     if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
         return nullptr;
     const UniqueHandle tokenHandle(token);
     DWORD size = 0;
     ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    if (size == 0)
+    if (size < sizeof(TOKEN_USER))
         return nullptr;
     buffer.assign(size, 0);
     if (!::GetTokenInformation(token, TokenUser, buffer.data(), size, &size))
         return nullptr;
     return reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
 }
+
+namespace {
 
 std::string AccountName(PSID sid) {
     char name[256];
@@ -82,4 +82,16 @@ std::string DescribeTimeZone() {
                   magnitude % 60);
     const std::string name = Narrow(daylight ? zone.DaylightName : zone.StandardName);
     return name.empty() ? std::string(text) : std::string(text) + " (" + name + ")";
+}
+
+WindowsVersion QueryWindowsVersion() {
+    OSVERSIONINFOEXA info;
+    ::ZeroMemory(&info, sizeof(info));
+    info.dwOSVersionInfoSize = sizeof(info);
+    WindowsVersion version;
+    version.queried = ::GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info)) != FALSE;
+    version.major = info.dwMajorVersion;
+    version.minor = info.dwMinorVersion;
+    version.productType = info.wProductType;
+    return version;
 }

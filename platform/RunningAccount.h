@@ -1,8 +1,11 @@
-// Who the program runs as, and where: for the unattended log's first lines and for deciding whether anybody
-// can see a message box.
+// Who the program runs as, and where: for the unattended log's first lines, for deciding whether anybody
+// can see a message box, and for the staging folder's read entry.
 #pragma once
 
+#include "platform/SystemServices.h"
+
 #include <string>
+#include <vector>
 
 struct RunningAccount {
     std::string name;         // DOMAIN\name, or "unknown" when the system cannot tell
@@ -10,6 +13,11 @@ struct RunningAccount {
 };
 
 RunningAccount QueryRunningAccount();
+
+// The running account's SID, held in `buffer`; nullptr when it cannot be read.
+void* QueryTokenUser(std::vector<unsigned char>& buffer);
+
+WindowsVersion QueryWindowsVersion();
 
 // Whether a box the program shows can be seen and answered: not as SYSTEM (a deployment tool's service, or
 // its session), and only on a visible window station (not a service's). When the system cannot tell, false:

@@ -1,6 +1,7 @@
 #include "platform/StagingFolder.h"
 
 #include "platform/FixedText.h"
+#include "platform/RunningAccount.h"
 #include "platform/SetAsideFolder.h"
 #include "platform/Unfollowed.h"
 #include "platform/UniqueHandle.h"
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,19 +75,10 @@ bool MoveAside(const char* path, std::string& aside) {
 
 // The running account's SID as text, for the descriptor's read entry.
 std::string CurrentUserSid() {
-    HANDLE opened = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &opened))
-        return std::string();
-    const UniqueHandle token(opened);
-    DWORD size = 0;
-    ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-    if (size < sizeof(TOKEN_USER))
-        return std::string();
-    std::string record(size, '\0');
-    if (!::GetTokenInformation(token.get(), TokenUser, &record[0], size, &size))
-        return std::string();
+    std::vector<unsigned char> record;
     LocalMemory<char> text;
-    if (!::ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(&record[0])->User.Sid, text.out()))
+    const PSID user = QueryTokenUser(record);
+    if (user == nullptr || !::ConvertSidToStringSidA(user, text.out()))
         return std::string();
     return text.get();
 }

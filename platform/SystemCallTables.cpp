@@ -1,9 +1,9 @@
 #include "platform/SystemCallTables.h"
 
-// The kernel32 function of that name, typed as KernelDeclarations declares it; nullptr where this Windows
-// lacks it.
+// The kernel32 function of that name, typed as the member that holds it; nullptr where this Windows lacks
+// it.
 #define OPTIONAL_KERNEL_FUNCTION(kernel, name)                                                               \
-    reinterpret_cast<decltype(&KernelDeclarations::name)>(                                                   \
+    reinterpret_cast<decltype(KernelCalls::name)>(                                                           \
         (kernel) == nullptr ? nullptr : reinterpret_cast<void*>(::GetProcAddress((kernel), #name)))
 
 KernelCalls::KernelCalls() {

@@ -32,20 +32,9 @@ struct SetupCalls {
     decltype(&::SetupUninstallOEMInfA) SetupUninstallOEMInfA;
 };
 
-// kernel32's functions that only later Windows versions have, declared the way the tables above take them:
-// those the XP-level Windows headers declare from there, the others as Windows documents them.
+// kernel32's functions that only later Windows versions have and the XP-level Windows headers do not
+// declare, as Windows documents them.
 namespace KernelDeclarations {
-using ::AddSIDToBoundaryDescriptor;
-using ::ClosePrivateNamespace;
-using ::CreateBoundaryDescriptorW;
-using ::CreatePrivateNamespaceW;
-using ::DeleteBoundaryDescriptor;
-using ::GetSystemWow64DirectoryA;
-using ::OpenPrivateNamespaceW;
-using ::SetDefaultDllDirectories;
-using ::SetDllDirectoryA;
-using ::Wow64DisableWow64FsRedirection;
-using ::Wow64RevertWow64FsRedirection;
 int WINAPI CompareStringOrdinal(LPCWSTR first, int firstLength, LPCWSTR second, int secondLength,
                                 BOOL ignoreCase);
 VOID WINAPI DeleteProcThreadAttributeList(void* list);
@@ -63,12 +52,12 @@ BOOL WINAPI UpdateProcThreadAttribute(void* list, DWORD flags, DWORD_PTR attribu
 struct KernelCalls {
     KernelCalls();
     // The library search (XP SP1; Vista with KB2533623).
-    decltype(&KernelDeclarations::SetDllDirectoryA) SetDllDirectoryA;
-    decltype(&KernelDeclarations::SetDefaultDllDirectories) SetDefaultDllDirectories;
+    decltype(&::SetDllDirectoryA) SetDllDirectoryA;
+    decltype(&::SetDefaultDllDirectories) SetDefaultDllDirectories;
     // WOW64 (64-bit Windows from XP x64 on; 32-bit Windows answers the folder query with 0).
-    decltype(&KernelDeclarations::GetSystemWow64DirectoryA) GetSystemWow64DirectoryA;
-    decltype(&KernelDeclarations::Wow64DisableWow64FsRedirection) Wow64DisableWow64FsRedirection;
-    decltype(&KernelDeclarations::Wow64RevertWow64FsRedirection) Wow64RevertWow64FsRedirection;
+    decltype(&::GetSystemWow64DirectoryA) GetSystemWow64DirectoryA;
+    decltype(&::Wow64DisableWow64FsRedirection) Wow64DisableWow64FsRedirection;
+    decltype(&::Wow64RevertWow64FsRedirection) Wow64RevertWow64FsRedirection;
     // SYSTEM's own temporary folder (Windows 11, and 10 and Server 2022 with updates).
     decltype(&KernelDeclarations::GetTempPath2W) GetTempPath2W;
     // Vista and later: the final path, the start-up attribute list, the private namespace.
@@ -78,10 +67,10 @@ struct KernelCalls {
     decltype(&KernelDeclarations::InitializeProcThreadAttributeList) InitializeProcThreadAttributeList;
     decltype(&KernelDeclarations::UpdateProcThreadAttribute) UpdateProcThreadAttribute;
     decltype(&KernelDeclarations::DeleteProcThreadAttributeList) DeleteProcThreadAttributeList;
-    decltype(&KernelDeclarations::CreateBoundaryDescriptorW) CreateBoundaryDescriptorW;
-    decltype(&KernelDeclarations::AddSIDToBoundaryDescriptor) AddSIDToBoundaryDescriptor;
-    decltype(&KernelDeclarations::DeleteBoundaryDescriptor) DeleteBoundaryDescriptor;
-    decltype(&KernelDeclarations::CreatePrivateNamespaceW) CreatePrivateNamespaceW;
-    decltype(&KernelDeclarations::OpenPrivateNamespaceW) OpenPrivateNamespaceW;
-    decltype(&KernelDeclarations::ClosePrivateNamespace) ClosePrivateNamespace;
+    decltype(&::CreateBoundaryDescriptorW) CreateBoundaryDescriptorW;
+    decltype(&::AddSIDToBoundaryDescriptor) AddSIDToBoundaryDescriptor;
+    decltype(&::DeleteBoundaryDescriptor) DeleteBoundaryDescriptor;
+    decltype(&::CreatePrivateNamespaceW) CreatePrivateNamespaceW;
+    decltype(&::OpenPrivateNamespaceW) OpenPrivateNamespaceW;
+    decltype(&::ClosePrivateNamespace) ClosePrivateNamespace;
 };

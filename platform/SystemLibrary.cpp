@@ -3,27 +3,13 @@
 #include "platform/FixedText.h"
 #include "platform/SystemCallTables.h"
 
+#include <cstdio>
+
 namespace {
 
 // A system folder path and a library name; a path that does not fit is refused, never cut.
 constexpr UINT kLibraryPathSize = MAX_PATH + 32;
 constexpr size_t kMessageSize = kLibraryPathSize + 128;
-
-// The decimal digits of `value`, in a buffer that always holds them.
-struct DecimalText {
-    explicit DecimalText(DWORD value) {
-        char reversed[sizeof digits];
-        size_t count = 0;
-        do {
-            reversed[count++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        for (size_t i = 0; i < count; ++i)
-            digits[i] = reversed[count - 1 - i];
-        digits[count] = '\0';
-    }
-    char digits[11] = {};
-};
 
 // The folder of Windows' own libraries for this program. A 32-bit program on 64-bit Windows names its
 // 32-bit folder (SysWOW64) itself: the uninstall switches the thread's file-system redirection off, after
@@ -70,8 +56,8 @@ SystemLibrary::SystemLibrary(const char* fileName, FatalErrorReporter& reporter)
     // Its own imports are then looked for in the system folder too, not beside the program.
     m_module = ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (m_module == nullptr) {
-        const DecimalText error(::GetLastError());
-        JoinText(message, {"The system library ", path, " could not be loaded (error ", error.digits, ")."});
+        std::snprintf(message, sizeof message, "The system library %s could not be loaded (error %lu).", path,
+                      ::GetLastError());
         m_reporter.Fail(message);
     }
 }

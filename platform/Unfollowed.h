@@ -1,28 +1,10 @@
-// Opening a file or folder itself, never what a reparse point at its name leads to; and the memory the
-// security functions hand back. Shared by the staging folder and the folder set aside before it.
+// Opening a file or folder itself, never what a reparse point at its name leads to. Shared by the staging
+// folder and the folder set aside before it.
 #pragma once
 
 #include <windows.h>
 
-// Memory the security functions allocate with LocalAlloc.
-template <class T> class LocalMemory {
-public:
-    LocalMemory() = default;
-    LocalMemory(const LocalMemory&) = delete;
-    LocalMemory& operator=(const LocalMemory&) = delete;
-    ~LocalMemory() {
-        if (m_memory != nullptr)
-            ::LocalFree(m_memory);
-    }
-    T* get() const { return m_memory; }
-    T** out() { return &m_memory; }
-
-private:
-    T* m_memory = nullptr;
-};
-
-// Opens the object itself, never what a reparse point leads to. Delete sharing is given, so that a look
-// never stands in the way of the move that follows.
+// Opens the object itself, never what a reparse point leads to.
 inline HANDLE OpenWithoutFollowing(const char* path, DWORD access, DWORD sharing) {
     return ::CreateFileA(path, access, sharing, nullptr, OPEN_EXISTING,
                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);

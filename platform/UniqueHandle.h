@@ -1,9 +1,10 @@
-// UniqueHandle: owns one kernel handle and closes it when it goes. Both "no handle" values of the Windows
-// API, nullptr and INVALID_HANDLE_VALUE, mean it owns nothing.
+// Owners of what the system hands over: a kernel handle (UniqueHandle), closed when it goes, and memory the
+// security functions allocate (LocalMemory), freed when it goes.
 #pragma once
 
 #include <windows.h>
 
+// Both "no handle" values of the Windows API, nullptr and INVALID_HANDLE_VALUE, mean it owns nothing.
 class UniqueHandle {
 public:
     explicit UniqueHandle(HANDLE handle = nullptr) : m_handle(handle) {}
@@ -18,4 +19,21 @@ public:
 
 private:
     HANDLE m_handle;
+};
+
+// Memory the security functions allocate with LocalAlloc.
+template <class T> class LocalMemory {
+public:
+    LocalMemory() = default;
+    LocalMemory(const LocalMemory&) = delete;
+    LocalMemory& operator=(const LocalMemory&) = delete;
+    ~LocalMemory() {
+        if (m_memory != nullptr)
+            ::LocalFree(m_memory);
+    }
+    T* get() const { return m_memory; }
+    T** out() { return &m_memory; }
+
+private:
+    T* m_memory = nullptr;
 };

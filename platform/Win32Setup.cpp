@@ -30,8 +30,9 @@ private:
 
 } // namespace
 
-bool Win32Setup::GetInfFileList(char* buffer, size_t size, size_t* required) {
-    const SetupCalls& setup = *m_setup;
+namespace Win32Setup {
+
+bool GetInfFileList(const SetupCalls& setup, char* buffer, size_t size, size_t* required) {
     const DWORD capacity = ClampToDword(size);
     DWORD needed = 0;
     // Cleared right before the call, and read right after it: an error code left by an earlier call must
@@ -53,14 +54,15 @@ bool Win32Setup::GetInfFileList(char* buffer, size_t size, size_t* required) {
     return error != ERROR_INSUFFICIENT_BUFFER;
 }
 
-std::unique_ptr<InfFile> Win32Setup::OpenInf(const char* name) {
-    const SetupCalls& setup = *m_setup;
+std::unique_ptr<InfFile> OpenInf(const SetupCalls& setup, const char* name) {
     const HINF inf = setup.SetupOpenInfFileA(name, nullptr, kInfStyles, nullptr);
     if (inf == INVALID_HANDLE_VALUE)
         return nullptr;
     return std::make_unique<Win32InfFile>(setup, inf);
 }
 
-bool Win32Setup::UninstallOemInf(const char* name) {
-    return m_setup->SetupUninstallOEMInfA(name, SUOI_FORCEDELETE, nullptr) != FALSE;
+bool UninstallOemInf(const SetupCalls& setup, const char* name) {
+    return setup.SetupUninstallOEMInfA(name, SUOI_FORCEDELETE, nullptr) != FALSE;
 }
+
+} // namespace Win32Setup

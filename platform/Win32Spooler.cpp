@@ -37,8 +37,7 @@ bool IsSpoolerUnreachable(DWORD error) {
 
 } // namespace
 
-PortList Win32Spooler::EnumeratePorts() {
-    const SpoolerCalls& spooler = *m_spooler;
+PortList Win32Spooler::EnumeratePorts(const SpoolerCalls& spooler) {
     PortList ports;
     // First with no buffer, which only asks for the size; then with the size the spooler said it needs.
     std::vector<BYTE> buffer;

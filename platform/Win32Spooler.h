@@ -1,18 +1,13 @@
-// The spooler's side of the port choice: the list of the printer ports. winspool.drv is loaded by full path
-// at the first call.
+// The spooler's side of the port choice: the list of the printer ports, through winspool.drv's table of
+// calls.
 #pragma once
 
-#include "platform/FatalError.h"
 #include "platform/SystemCallTables.h"
 #include "platform/SystemServices.h"
 
-class Win32Spooler {
-public:
-    explicit Win32Spooler(FatalErrorReporter& reporter) : m_spooler("winspool.drv", reporter) {}
+namespace Win32Spooler {
 
-    // As SystemServices names it: the ports, or why there are none.
-    PortList EnumeratePorts();
+// As SystemServices names it: the ports, or why there are none.
+PortList EnumeratePorts(const SpoolerCalls& spooler);
 
-private:
-    SystemLibraryCalls<SpoolerCalls> m_spooler;
-};
+} // namespace Win32Spooler

@@ -4,36 +4,59 @@
 #pragma once
 
 #include "platform/FatalError.h"
+#include "platform/HiddenProcess.h"
+#include "platform/InstallationGuard.h"
+#include "platform/RunningAccount.h"
+#include "platform/StagingFolder.h"
 #include "platform/SystemServices.h"
+#include "platform/TempFolder.h"
+#include "platform/Win32Files.h"
 #include "platform/Win32Setup.h"
 #include "platform/Win32Spooler.h"
 
 class Win32SystemServices : public SystemServices {
 public:
-    // `reporter` ends the program when a system library or function it needs cannot be had.
-    explicit Win32SystemServices(FatalErrorReporter& reporter);
-    ~Win32SystemServices() override;
-    Win32SystemServices(const Win32SystemServices&) = delete;
-    Win32SystemServices& operator=(const Win32SystemServices&) = delete;
+    // `reporter` ends the program when a system library or function it needs cannot be had. The setup and
+    // spooler libraries are loaded by full path at the first call that needs them.
+    explicit Win32SystemServices(FatalErrorReporter& reporter)
+        : m_setup("setupapi.dll", reporter), m_spooler("winspool.drv", reporter) {}
 
-    TempFolderResult GetTempFolder(char* buffer, size_t size) override;
-    bool GetSystemFolder(char* buffer, size_t size) override;
-    CreateFolderResult CreateFolder(const char* path) override;
-    bool Exists(const char* path) override;
-    RemoveResult RemoveFile(const char* path) override;
-    bool CopyToNewFile(const char* from, const char* to) override;
-    StagingFolder MakeStagingFolder(const char* path) override;
-    GuardResult TakeInstallationGuard(std::unique_ptr<HeldResource>& held) override;
-    WindowsVersion QueryVersion() override;
-    std::unique_ptr<InputStream> OpenForReading(const char* path) override;
-    std::unique_ptr<OutputStream> CreateNewFile(const char* path) override;
-    std::unique_ptr<StartedProcess> StartHidden(const HiddenStart& start) override;
-    bool GetInfFileList(char* buffer, size_t size, size_t* required) override;
-    std::unique_ptr<InfFile> OpenInf(const char* name) override;
-    bool UninstallOemInf(const char* name) override;
-    PortList EnumeratePorts() override;
+    TempFolderResult GetTempFolder(char* buffer, size_t size) override {
+        return QueryAnsiTempFolder(buffer, size);
+    }
+    bool GetSystemFolder(char* buffer, size_t size) override {
+        return Win32Files::GetSystemFolder(buffer, size);
+    }
+    CreateFolderResult CreateFolder(const char* path) override { return Win32Files::CreateFolder(path); }
+    bool Exists(const char* path) override { return Win32Files::Exists(path); }
+    RemoveResult RemoveFile(const char* path) override { return Win32Files::RemoveFile(path); }
+    bool CopyToNewFile(const char* from, const char* to) override {
+        return Win32Files::CopyToNewFile(from, to);
+    }
+    StagingFolder MakeStagingFolder(const char* path) override { return MakeOwnStagingFolder(path); }
+    GuardResult TakeInstallationGuard(std::unique_ptr<HeldResource>& held) override {
+        return TakeMachineWideGuard(held);
+    }
+    WindowsVersion QueryVersion() override { return QueryWindowsVersion(); }
+    std::unique_ptr<InputStream> OpenForReading(const char* path) override {
+        return Win32Files::OpenForReading(path);
+    }
+    std::unique_ptr<OutputStream> CreateNewFile(const char* path) override {
+        return Win32Files::CreateNewFile(path);
+    }
+    std::unique_ptr<StartedProcess> StartHidden(const HiddenStart& start) override {
+        return StartHiddenProcess(start);
+    }
+    bool GetInfFileList(char* buffer, size_t size, size_t* required) override {
+        return Win32Setup::GetInfFileList(*m_setup, buffer, size, required);
+    }
+    std::unique_ptr<InfFile> OpenInf(const char* name) override {
+        return Win32Setup::OpenInf(*m_setup, name);
+    }
+    bool UninstallOemInf(const char* name) override { return Win32Setup::UninstallOemInf(*m_setup, name); }
+    PortList EnumeratePorts() override { return Win32Spooler::EnumeratePorts(*m_spooler); }
 
 private:
-    Win32Spooler m_spooler;
-    Win32Setup m_setup;
+    SystemLibraryCalls<SetupCalls> m_setup;
+    SystemLibraryCalls<SpoolerCalls> m_spooler;
 };

@@ -13,8 +13,7 @@ struct DataExchangeFailed {};
 
 } // namespace
 
-// --- Data exchange
-// ---------------------------------------------------------------------------------------------
+// Data exchange
 
 HWND CDataExchange::PrepareControl(int id) {
     m_hLastControl = m_dialog.GetDlgItem(id);
@@ -58,8 +57,7 @@ void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int maxChars) {
     pDX->Fail();
 }
 
-// --- Dialog
-// ----------------------------------------------------------------------------------------------------
+// Dialog
 
 CDialog::~CDialog() {
     if (m_hWnd != nullptr && ::IsWindow(m_hWnd))
@@ -76,25 +74,24 @@ HWND CDialog::OwnerWindow(CWnd* parent) const {
     return nullptr;
 }
 
+HWND CDialog::CreateFromTemplate(HWND owner) {
+    const CWinApp* app = AfxGetApp();
+    return ::CreateDialogParamA(app != nullptr ? app->m_hInstance : nullptr, MAKEINTRESOURCEA(m_nTemplateId),
+                                owner, DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
 BOOL CDialog::Create(UINT templateId, CWnd* parent) {
     m_nTemplateId = templateId;
     m_bModal = false;
-    const CWinApp* app = AfxGetApp();
-    const HWND window =
-        ::CreateDialogParamA(app != nullptr ? app->m_hInstance : nullptr, MAKEINTRESOURCEA(templateId),
-                             OwnerWindow(parent), DialogProc, reinterpret_cast<LPARAM>(this));
-    return window != nullptr;
+    return CreateFromTemplate(OwnerWindow(parent)) != nullptr;
 }
 
 INT_PTR CDialog::DoModal() {
     m_bModal = true;
     m_bEndModal = false;
     m_nModalResult = IDCANCEL;
-    const CWinApp* app = AfxGetApp();
     const HWND owner = OwnerWindow(m_pParent);
-    const HWND window =
-        ::CreateDialogParamA(app != nullptr ? app->m_hInstance : nullptr, MAKEINTRESOURCEA(m_nTemplateId),
-                             owner, DialogProc, reinterpret_cast<LPARAM>(this));
+    const HWND window = CreateFromTemplate(owner);
     if (window == nullptr)
         return -1;
 

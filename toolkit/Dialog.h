@@ -53,6 +53,7 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     HWND OwnerWindow(CWnd* parent) const;
+    HWND CreateFromTemplate(HWND owner);
 
     UINT m_nTemplateId;
     CWnd* m_pParent;

@@ -56,10 +56,6 @@ void UnattendedInstallerUi::SetInstallProgress(int position) {
         m_progress->Set(position);
 }
 
-void UnattendedInstallerUi::DestroyProgressWindow() {
-    CloseProgressWindow();
-}
-
 void UnattendedInstallerUi::EndProcess(int exitCode) {
     const int unattendedCode = exitCode == 0 ? kExitSuccess : kExitActionFailed;
     LogExitCode(m_log, unattendedCode);

@@ -55,7 +55,7 @@ public:
     void OpenProgressWindow() override;
     void SetInstallProgress(int position) override;
     int GetInstallProgress() override { return m_position; }
-    void DestroyProgressWindow() override;
+    void DestroyProgressWindow() override { CloseProgressWindow(); }
     // Each event becomes a log line: what an administrator needs to know afterwards.
     void Report(const SequenceEvent& event) override;
     // The batch's standard output and error go to the log: they say why a batch failed.

@@ -3,6 +3,8 @@
 #include "prep/HeadSizeCatalogue.h"
 #include "prep/PortName.h"
 
+#include <initializer_list>
+
 namespace {
 
 // Problems quote the argument they are about, cut short: a hostile command line must not make a huge box.
@@ -84,14 +86,6 @@ bool IsAction(Switch which) {
     return which == Switch::Install || which == Switch::Uninstall || which == Switch::Status;
 }
 
-bool AsksForQuiet(const std::vector<std::string>& arguments) {
-    for (const std::string& argument : arguments) {
-        if (IsSwitch(argument) && SwitchName(argument) == "quiet")
-            return true;
-    }
-    return false;
-}
-
 // The value of the first /log that would parse, for the log of a refused line or of Help; empty: none.
 std::string FirstParsedLogPath(const std::vector<std::string>& arguments) {
     for (size_t i = 0; i + 1 < arguments.size(); ++i) {
@@ -104,18 +98,17 @@ std::string FirstParsedLogPath(const std::vector<std::string>& arguments) {
     return std::string();
 }
 
-bool AnySwitch(const std::vector<std::string>& arguments) {
+// Whether any argument is a switch (no names given), or one of the switches named.
+bool HasSwitch(const std::vector<std::string>& arguments, std::initializer_list<const char*> names = {}) {
     for (const std::string& argument : arguments) {
-        if (IsSwitch(argument))
+        if (!IsSwitch(argument))
+            continue;
+        if (names.size() == 0)
             return true;
-    }
-    return false;
-}
-
-bool AsksForAnyWindowSwitch(const std::vector<std::string>& arguments) {
-    for (const std::string& argument : arguments) {
-        if (IsSwitch(argument) && (SwitchName(argument) == "quiet" || SwitchName(argument) == "passive"))
-            return true;
+        for (const char* name : names) {
+            if (SwitchName(argument) == name)
+                return true;
+        }
     }
     return false;
 }
@@ -236,22 +229,17 @@ const char kPackageFolderName[] = "Brovalin";
 UnattendedRequest ParseCommandLine(const std::vector<std::string>& arguments) {
     UnattendedRequest request;
     // Words without any switch: the interactive program, as shortcuts with extra words always had it.
-    if (!AnySwitch(arguments))
+    if (!HasSwitch(arguments))
         return request;
-    bool help = false;
-    for (const std::string& argument : arguments) {
-        const SwitchInfo* info = IsSwitch(argument) ? FindSwitch(argument) : nullptr;
-        help = help || (info != nullptr && info->which == Switch::Help);
-    }
-    if (help)
+    if (HasSwitch(arguments, {"?", "help"}))
         request.action = UnattendedAction::Help;
     else
         request = ParseStrictly(arguments);
     // A quiet or passive run shows no box, not even the usage after a mistake: nobody may be there to close
     // it.
     if (request.action == UnattendedAction::Help || !request.valid) {
-        request.ui = AsksForQuiet(arguments) ? UnattendedUi::Quiet : UnattendedUi::Passive;
-        request.usageBoxAllowed = !AsksForAnyWindowSwitch(arguments);
+        request.ui = HasSwitch(arguments, {"quiet"}) ? UnattendedUi::Quiet : UnattendedUi::Passive;
+        request.usageBoxAllowed = !HasSwitch(arguments, {"quiet", "passive"});
         request.logPath = FirstParsedLogPath(arguments);
     }
     return request;
