@@ -64,12 +64,12 @@ private:
     bool m_available = false;
 };
 
-// WOW64 file-system redirection off for as long as the object lives, where the system has the switch (a
-// 32-bit program on 64-bit Windows). 32-bit Windows XP has neither call.
+// WOW64 file-system redirection off for as long as the object lives, where asked and where the system has
+// the switch (a 32-bit program on 64-bit Windows). 32-bit Windows XP has neither call.
 class RedirectionOff {
 public:
-    explicit RedirectionOff(const KernelCalls& kernel) : m_kernel(kernel) {
-        m_off = kernel.Wow64RevertWow64FsRedirection != nullptr &&
+    RedirectionOff(const KernelCalls& kernel, bool asked) : m_kernel(kernel) {
+        m_off = asked && kernel.Wow64RevertWow64FsRedirection != nullptr &&
                 kernel.Wow64DisableWow64FsRedirection != nullptr &&
                 kernel.Wow64DisableWow64FsRedirection(&m_oldValue);
     }
@@ -135,11 +135,9 @@ std::unique_ptr<StartedProcess> StartHiddenProcess(const HiddenStart& start) {
     ::ZeroMemory(&process, sizeof(process));
     BOOL created = FALSE;
     {
-        // Off for the start only, where asked: everything else (libraries loaded later, the INF purge, the
-        // install batch's start) runs as the system set it.
-        std::unique_ptr<RedirectionOff> redirectionOff;
-        if (start.redirectionOff)
-            redirectionOff = std::make_unique<RedirectionOff>(kernel);
+        // Off for the start only: everything else (libraries loaded later, the INF purge, the install batch's
+        // start) runs as the system set it.
+        const RedirectionOff redirectionOff(kernel, start.redirectionOff);
         created =
             ::CreateProcessA(start.program, commandLine.data(), nullptr, nullptr, start.output != nullptr,
                              flags, nullptr, nullptr, &startup.StartupInfo, &process);

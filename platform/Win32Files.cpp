@@ -6,61 +6,39 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
 class FileInput : public InputStream {
 public:
-    explicit FileInput(FILE* file) : m_file(file) {}
-    ~FileInput() override { std::fclose(m_file); }
-    size_t Read(void* buffer, size_t size) override { return std::fread(buffer, 1, size, m_file); }
+    explicit FileInput(HANDLE file) : m_file(file) {}
+    size_t Read(void* buffer, size_t size) override {
+        DWORD read = 0;
+        const DWORD wanted = size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
+        return ::ReadFile(m_file.get(), buffer, wanted, &read, nullptr) ? read : 0;
+    }
 
 private:
-    FILE* m_file;
+    UniqueHandle m_file;
 };
 
-// A staged file cut short must never be run: a write counts only when the system took every byte.
+// A staged file cut short must never be run: a write counts only when the system took every byte. The
+// expansion writes through a buffer of its own, so each write goes to the system as it comes.
 class FileOutput : public OutputStream {
 public:
     explicit FileOutput(HANDLE file) : m_file(file) {}
-    ~FileOutput() override { Close(); }
     bool Write(const void* data, size_t size) override {
-        const char* bytes = static_cast<const char*>(data);
-        while (size > 0 && m_good) {
-            const size_t room = sizeof m_buffer - m_used;
-            const size_t part = size < room ? size : room;
-            std::memcpy(m_buffer + m_used, bytes, part);
-            m_used += part;
-            bytes += part;
-            size -= part;
-            if (m_used == sizeof m_buffer)
-                Flush();
-        }
+        DWORD written = 0;
+        m_good = m_good && size <= MAXDWORD &&
+                 ::WriteFile(m_file.get(), data, static_cast<DWORD>(size), &written, nullptr) &&
+                 written == size;
         return m_good;
     }
-    bool Close() override {
-        Flush();
-        m_closed = true;
-        return m_good;
-    }
+    bool Close() override { return m_good; }
 
 private:
-    void Flush() {
-        if (m_closed)
-            return;
-        DWORD written = 0;
-        if (m_used > 0 && m_good)
-            m_good = ::WriteFile(m_file.get(), m_buffer, static_cast<DWORD>(m_used), &written, nullptr) &&
-                     written == m_used;
-        m_used = 0;
-    }
-
     UniqueHandle m_file;
-    char m_buffer[64 * 1024];
-    size_t m_used = 0;
     bool m_good = true;
-    bool m_closed = false;
 };
 
 } // namespace
@@ -122,8 +100,10 @@ bool CopyToNewFile(const char* from, const char* to) {
 }
 
 std::unique_ptr<InputStream> OpenForReading(const char* path) {
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
+    // The sharing the C runtime's fopen gives: a file another program writes to can still be read.
+    const HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
         return nullptr;
     return std::make_unique<FileInput>(file);
 }

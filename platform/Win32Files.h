@@ -15,9 +15,9 @@ bool Exists(const char* path);
 // Renamed aside, then deleted: see the definition.
 RemoveResult RemoveFile(const char* path);
 bool CopyToNewFile(const char* from, const char* to);
-// Binary mode: the text-mode translation is done by the expansion itself, the same on every platform.
+// Binary: the text-mode translation is done by the expansion itself, the same on every platform.
 std::unique_ptr<InputStream> OpenForReading(const char* path);
-// Written through a buffer of its own, every write checked down to the bytes the system took.
+// Every write checked down to the bytes the system took.
 std::unique_ptr<OutputStream> CreateNewFile(const char* path);
 
 } // namespace Win32Files

@@ -18,9 +18,9 @@ public:
     // Sets m_nHeadSize from the first checked radio button; without one, says so and answers false.
     bool ReadSelectedHeadSize();
 
-    void OnInstall();
-    void OnUninstall();
-    void OnUninstallAll();
+    void OnInstall() { RunGuarded(&DriverSequences::Install); }
+    void OnUninstall() { RunGuarded(&DriverSequences::Uninstall); }
+    void OnUninstallAll() { RunGuarded(&DriverSequences::UninstallAll); }
     void RunUninstallForSize(int headSize);
 
 private:
@@ -40,6 +40,7 @@ private:
         bool m_held = false;
     };
 
+    void RunGuarded(void (DriverSequences::*action)());
     void Install();
     void Uninstall();
     void UninstallAll();

@@ -35,22 +35,10 @@ DriverSequences::GuardedAction::~GuardedAction() {
     }
 }
 
-void DriverSequences::OnInstall() {
-    const GuardedAction action(*this);
-    if (action.Held())
-        Install();
-}
-
-void DriverSequences::OnUninstall() {
-    const GuardedAction action(*this);
-    if (action.Held())
-        Uninstall();
-}
-
-void DriverSequences::OnUninstallAll() {
-    const GuardedAction action(*this);
-    if (action.Held())
-        UninstallAll();
+void DriverSequences::RunGuarded(void (DriverSequences::*action)()) {
+    const GuardedAction guarded(*this);
+    if (guarded.Held())
+        (this->*action)();
 }
 
 void DriverSequences::UseStagingFolder(const char* folder) {

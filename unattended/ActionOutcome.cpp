@@ -14,10 +14,6 @@ bool IsRestartCode(unsigned long exitCode) {
     return exitCode == kExitRestartRequired || exitCode == kExitRestartInitiated;
 }
 
-std::string Width(int headSize) {
-    return std::string(g_szHeadSizeMm[headSize]) + " mm";
-}
-
 // The last batch that ran for that width, if any.
 const BatchRun* LastRunFor(const std::vector<BatchRun>& batches, int headSize) {
     const BatchRun* last = nullptr;
@@ -32,9 +28,8 @@ std::string HowItEnded(const BatchRun* run) {
     if (run == nullptr)
         return "no batch ran for it";
     if (!run->known)
-        return "batch " + DescribeBatch(run->batch, run->headSize) +
-               " ended with an exit code that cannot be told";
-    return "batch " + DescribeBatch(run->batch, run->headSize) + " ended with exit code " +
+        return DescribeBatch(run->batch, run->headSize) + " ended with an exit code that cannot be told";
+    return DescribeBatch(run->batch, run->headSize) + " ended with exit code " +
            std::to_string(run->exitCode);
 }
 
@@ -45,7 +40,7 @@ bool DriversAsAsked(const UnattendedRequest& request, const std::vector<BatchRun
         if (IsWidthInstalled(system, request.headSize))
             return true;
         log.Line(HowItEnded(LastRunFor(batches, request.headSize)) + " but the driver for " +
-                 Width(request.headSize) + " is not installed");
+                 WidthText(request.headSize) + " is not installed");
         return false;
     }
     bool allGone = true;
@@ -54,7 +49,7 @@ bool DriversAsAsked(const UnattendedRequest& request, const std::vector<BatchRun
         if (!asked || !IsWidthInstalled(system, headSize))
             continue;
         allGone = false;
-        log.Line(HowItEnded(LastRunFor(batches, headSize)) + " but the driver for " + Width(headSize) +
+        log.Line(HowItEnded(LastRunFor(batches, headSize)) + " but the driver for " + WidthText(headSize) +
                  " is still installed: most often a printer that uses it, or a print job, keeps it in use; "
                  "remove the printer (or restart the computer) and uninstall again");
     }

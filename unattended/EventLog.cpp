@@ -14,10 +14,14 @@ std::string Seconds(unsigned long long milliseconds) {
 
 } // namespace
 
+std::string WidthText(int headSize) {
+    return std::string(g_szHeadSizeMm[headSize]) + " mm";
+}
+
 std::string DescribeBatch(const std::string& batch, int headSize) {
     if (headSize < 0 || headSize >= kHeadSizeCount)
-        return batch;
-    return batch + " for " + g_szHeadSizeMm[headSize] + " mm";
+        return "batch " + batch;
+    return "batch " + batch + " for " + WidthText(headSize);
 }
 
 namespace {
@@ -38,18 +42,6 @@ const char* Describe(StagingFolderStatus status) {
         break;
     }
     return "refused: changed by another program while it was being created";
-}
-
-const char* Describe(event::InfOutcome outcome) {
-    switch (outcome) {
-    case event::InfOutcome::Kept:
-        return "kept";
-    case event::InfOutcome::Removed:
-        return "removed";
-    case event::InfOutcome::RemovalFailed:
-        break;
-    }
-    return "removal failed";
 }
 
 // The log lines of each event.
@@ -101,23 +93,24 @@ public:
         return Write("driver module " + e.source + " could not be copied to " + e.destination);
     }
     void operator()(const event::BatchStarted& e) const {
-        return Write("batch " + DescribeBatch(e.batch, e.headSize) + " started: " + e.commandLine);
+        return Write(DescribeBatch(e.batch, e.headSize) + " started: " + e.commandLine);
     }
     void operator()(const event::BatchNotStarted& e) const {
-        return Write("batch " + DescribeBatch(e.batch, e.headSize) + " could not be started (" + e.program +
-                     ")");
+        return Write(DescribeBatch(e.batch, e.headSize) + " could not be started (" + e.program + ")");
     }
     void operator()(const event::BatchEnded& e) const {
         if (!e.known)
-            return Write("batch " + DescribeBatch(e.batch, e.headSize) +
-                         " ended; its exit code cannot be told");
-        return Write("batch " + DescribeBatch(e.batch, e.headSize) + " ended with exit code " +
+            return Write(DescribeBatch(e.batch, e.headSize) + " ended; its exit code cannot be told");
+        return Write(DescribeBatch(e.batch, e.headSize) + " ended with exit code " +
                      std::to_string(e.exitCode) + " after " + Seconds(e.runMilliseconds));
     }
     void operator()(const event::OemInfJudged& e) const {
         // The purge removes the maker's INF files only; every OEM INF it looked at gets its line.
         return Write("OEM INF " + e.name + ", provider \"" + CutForLog(e.provider, kMaxProviderChars) +
-                     "\": " + Describe(e.outcome));
+                     "\": " +
+                     (e.outcome == event::InfOutcome::Kept      ? "kept"
+                      : e.outcome == event::InfOutcome::Removed ? "removed"
+                                                                : "removal failed"));
     }
 
 private:

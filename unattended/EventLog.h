@@ -8,5 +8,7 @@
 
 void LogEvent(InstallLog& log, const SequenceEvent& event);
 
-// A batch and the width it ran for, as the log names it.
+// "72 mm": a width as the log names it.
+std::string WidthText(int headSize);
+// "batch <path> for 72 mm": a batch and the width it ran for, as the log names it.
 std::string DescribeBatch(const std::string& batch, int headSize);

@@ -1,26 +1,23 @@
 #include "unattended/UnattendedExitCodes.h"
 
 const char* ExitCodeMeaning(int unattendedExitCode) {
-    switch (unattendedExitCode) {
-    case kExitSuccess:
-        return "success";
-    case kExitNotInstalled:
-        return "not installed";
-    case kExitNotAdministrator:
-        return "not running with administrative rights";
-    case kExitActionFailed:
-        return "the action failed";
-    case kExitInstallInProgress:
-        return "another installation is in progress";
-    case kExitLogNotWritable:
-        return "the log cannot be written";
-    case kExitInvalidCommandLine:
-        return "invalid command line";
-    case kExitRestartRequired:
-        return "success, a restart is needed to complete it";
-    case kExitRestartInitiated:
-        return "success, the package's batch started a restart";
-    default:
-        return "unknown exit code";
+    static const struct {
+        int code;
+        const char* meaning;
+    } kMeanings[] = {
+        {kExitSuccess, "success"},
+        {kExitNotInstalled, "not installed"},
+        {kExitNotAdministrator, "not running with administrative rights"},
+        {kExitActionFailed, "the action failed"},
+        {kExitInstallInProgress, "another installation is in progress"},
+        {kExitLogNotWritable, "the log cannot be written"},
+        {kExitInvalidCommandLine, "invalid command line"},
+        {kExitRestartRequired, "success, a restart is needed to complete it"},
+        {kExitRestartInitiated, "success, the package's batch started a restart"},
+    };
+    for (const auto& entry : kMeanings) {
+        if (entry.code == unattendedExitCode)
+            return entry.meaning;
     }
+    return "unknown exit code";
 }

@@ -1,23 +1,15 @@
 #include "unattended/UnattendedRun.h"
 
-#include "prep/HeadSizeCatalogue.h"
 #include "sequences/DriverSequences.h"
 #include "unattended/ActionOutcome.h"
+#include "unattended/EventLog.h"
 #include "unattended/UnattendedExitCodes.h"
 
 namespace {
 
 const char* ProductTypeName(unsigned productType) {
-    switch (productType) {
-    case 1:
-        return "workstation";
-    case 2:
-        return "domain controller";
-    case 3:
-        return "server";
-    default:
-        return "unknown";
-    }
+    const char* const names[] = {"unknown", "workstation", "domain controller", "server"};
+    return productType < sizeof names / sizeof names[0] ? names[productType] : names[0];
 }
 
 void LogWindowsVersion(SystemServices& system, InstallLog& log) {
@@ -29,10 +21,6 @@ void LogWindowsVersion(SystemServices& system, InstallLog& log) {
     log.Line("Windows version " + std::to_string(version.major) + "." + std::to_string(version.minor) +
              ", product type " + std::to_string(version.productType) + " (" +
              ProductTypeName(version.productType) + ")");
-}
-
-std::string Width(int headSize) {
-    return std::string(g_szHeadSizeMm[headSize]) + " mm";
 }
 
 int Finish(InstallLog& log, int exitCode) {
@@ -48,7 +36,7 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
 
     if (request.action == UnattendedAction::Status) {
         const bool installed = IsWidthInstalled(system, request.headSize);
-        log.Line("driver for " + Width(request.headSize) +
+        log.Line("driver for " + WidthText(request.headSize) +
                  (installed ? " is installed" : " is not installed"));
         return Finish(log, installed ? kExitSuccess : kExitNotInstalled);
     }
@@ -74,7 +62,7 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
 
     // Removing what is not there leaves the machine as asked: a deployment tool's uninstall may run twice.
     if (request.action == UnattendedAction::Uninstall && !IsWidthInstalled(system, request.headSize)) {
-        log.Line("driver for " + Width(request.headSize) + " is not installed: nothing to remove");
+        log.Line("driver for " + WidthText(request.headSize) + " is not installed: nothing to remove");
         return Finish(log, kExitSuccess);
     }
     // Nothing is staged or protected for a package that is not there.
@@ -84,11 +72,11 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
     DriverSequences sequences(system, ui);
     switch (request.action) {
     case UnattendedAction::Install:
-        log.Line("install the driver for " + Width(request.headSize) + " on port " + request.port);
+        log.Line("install the driver for " + WidthText(request.headSize) + " on port " + request.port);
         sequences.OnInstall();
         break;
     case UnattendedAction::Uninstall:
-        log.Line("uninstall the driver for " + Width(request.headSize));
+        log.Line("uninstall the driver for " + WidthText(request.headSize));
         sequences.OnUninstall();
         break;
     case UnattendedAction::UninstallAll:
