@@ -1,13 +1,16 @@
 #include "app/BrovalinPrintInstaller.h"
 
 #include "app/BrovalinPrintInstallerDlg.h"
-#include "app/FatalErrorBox.h"
 #include "app/UnattendedMode.h"
 #include "dialogs/PrinterInstallProgress.h"
 #include "dialogs/PrinterPortSelection.h"
+#include "platform/FatalError.h"
 #include "platform/SystemLibrary.h"
 #include "platform/Win32SystemServices.h"
+#include "toolkit/MessageBox.h"
 #include "unattended/CommandLineSplit.h"
+
+#include <cstdlib>
 
 // The three global objects, defined in this one file so that they are constructed in this order. Only this
 // file names the two dialogs: it hands them to the front end that runs, which alone shows them.
@@ -15,6 +18,16 @@ CBrovalinPrintInstallerApp theApp;
 namespace {
 CPrinterPortSelection g_dlgPortSelection;
 CPrinterInstallProgress g_dlgProgress;
+
+// A system library or function that cannot be had: the text in a message box, then exit code 1.
+class FatalErrorBox : public FatalErrorReporter {
+public:
+    [[noreturn]] void Fail(const char* message) override {
+        AfxMessageBox(message, MB_OK);
+        std::exit(1);
+    }
+};
+
 } // namespace
 
 BOOL CBrovalinPrintInstallerApp::InitInstance() {

@@ -96,12 +96,8 @@ bool RemoveIfEarlierRunsFolder(const char* aside) {
         // that the walk would follow.
         const UniqueHandle folder(OpenWithoutFollowing(aside, READ_CONTROL | FILE_READ_ATTRIBUTES,
                                                        FILE_SHARE_READ | FILE_SHARE_WRITE));
-        BY_HANDLE_FILE_INFORMATION information;
-        const bool earlierRuns = folder.valid() && ::GetFileInformationByHandle(folder.get(), &information) &&
-                                 (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                                 !IsReparsePoint(information.dwFileAttributes, aside) &&
-                                 IsEarlierRunsFolder(folder.get());
-        if (!earlierRuns || !RemoveContents(aside, 0))
+        if (!IsPlainFolder(folder.get(), aside) || !IsEarlierRunsFolder(folder.get()) ||
+            !RemoveContents(aside, 0))
             return false;
     }
     // Removes an empty folder only; whatever lies at the name now, nothing in it or behind it is touched.

@@ -116,12 +116,7 @@ std::unique_ptr<HeldResource> Hold(const char* path) {
     const HANDLE opened =
         OpenWithoutFollowing(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE);
     auto held = std::make_unique<HeldFolder>(opened);
-    BY_HANDLE_FILE_INFORMATION information;
-    if (opened == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(opened, &information) ||
-        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-        IsReparsePoint(information.dwFileAttributes, path))
-        return nullptr;
-    return held;
+    return IsPlainFolder(opened, path) ? std::move(held) : nullptr;
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Opening a file or folder itself, never what a reparse point at its name leads to. Shared by the staging
-// folder and the folder set aside before it.
+// Opening a file or folder itself, never what a reparse point at its name leads to, and telling what it is.
+// Shared by the staging folder and the folder set aside before it.
 #pragma once
 
 #include <windows.h>
@@ -17,4 +17,13 @@ inline bool IsReparsePoint(DWORD handleAttributes, const char* path) {
     return (handleAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
            (pathAttributes != INVALID_FILE_ATTRIBUTES &&
             (pathAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
+}
+
+// Whether the object opened at `path` is a folder itself, not a file and not a link.
+inline bool IsPlainFolder(HANDLE object, const char* path) {
+    BY_HANDLE_FILE_INFORMATION information;
+    return object != INVALID_HANDLE_VALUE && object != nullptr &&
+           ::GetFileInformationByHandle(object, &information) &&
+           (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           !IsReparsePoint(information.dwFileAttributes, path);
 }

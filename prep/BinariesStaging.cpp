@@ -87,21 +87,20 @@ std::string StageArchitecture(SystemServices& system, InstallerUi& ui, const cha
 
 } // namespace
 
-BinariesStagingResult StagePlatformBinaries(SystemServices& system, InstallerUi& ui,
-                                            const HeadSizeSelection& dlg) {
+std::string StagePlatformBinaries(SystemServices& system, InstallerUi& ui, const HeadSizeSelection& dlg) {
     const StagingPlan plan = PlanFor(system.QueryVersion());
     char tempFolder[kStagingPathBufferSize];
     const TempFolderResult temp = system.GetTempFolder(tempFolder, sizeof tempFolder);
     ui.Report(event::TempFolderRead{temp, temp == TempFolderResult::Found ? tempFolder : ""});
     // Every destination is longer than the temporary folder, so none would fit either.
     if (temp != TempFolderResult::Found)
-        return {};
+        return std::string();
     const char* mm = g_szHeadSizeMm[dlg.m_nHeadSize];
     for (int index = plan.firstArchitecture; index <= plan.lastArchitecture; ++index) {
-        BinariesStagingResult staged{
-            StageArchitecture(system, ui, tempFolder, plan.osFolder, kArchitectureFolders[index], mm)};
-        if (!staged.problem.empty())
-            return staged;
+        const std::string problem =
+            StageArchitecture(system, ui, tempFolder, plan.osFolder, kArchitectureFolders[index], mm);
+        if (!problem.empty())
+            return problem;
     }
-    return {};
+    return std::string();
 }

@@ -9,14 +9,7 @@
 
 #include <string>
 
-// Empty `problem` when every module the package has for this Windows was staged; otherwise the message that
-// says which path stopped the staging.
-struct BinariesStagingResult {
-    std::string problem;
-};
-
-// Stops at the first architecture subfolder that cannot be made, or module present in the package that cannot
-// be staged whole.
-// Every module's outcome is reported to `ui`.
-BinariesStagingResult StagePlatformBinaries(SystemServices& system, InstallerUi& ui,
-                                            const HeadSizeSelection& dlg);
+// Empty when every module the package has for this Windows was staged; otherwise the message that says which
+// path stopped the staging: the first architecture subfolder that cannot be made, or module present in the
+// package that cannot be staged whole. Every module's outcome is reported to `ui`.
+std::string StagePlatformBinaries(SystemServices& system, InstallerUi& ui, const HeadSizeSelection& dlg);

@@ -75,9 +75,9 @@ void DriverSequences::Install() {
                        kPackageDescriptionTemplate);
     ExpandTemplateFile(m_system, m_ui, names[StagedName::SettingsFile], *this, kPackageSettingsTemplate);
     ExpandTemplateFile(m_system, m_ui, names[StagedName::SetupFile], *this, kPackageSetupTemplate);
-    const BinariesStagingResult binaries = StagePlatformBinaries(m_system, m_ui, *this);
-    if (!binaries.problem.empty())
-        EndWithMessage(m_ui, binaries.problem);
+    const std::string stagingProblem = StagePlatformBinaries(m_system, m_ui, *this);
+    if (!stagingProblem.empty())
+        EndWithMessage(m_ui, stagingProblem);
     m_ui.SetInstallProgress(20);
 
     // Past this point the main window is hidden and the progress window has no button, so a failure can only
