@@ -53,14 +53,6 @@ std::string ProgramFolder() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-std::string CurrentFolder() {
-    const DWORD needed = ::GetCurrentDirectoryA(0, nullptr);
-    std::string folder(needed, '\0');
-    const DWORD length = needed == 0 ? 0 : ::GetCurrentDirectoryA(needed, &folder[0]);
-    folder.resize(length < needed ? length : 0);
-    return folder;
-}
-
 std::string FullPath(const std::string& path) {
     char full[MAX_PATH];
     const DWORD length = ::GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
@@ -95,7 +87,7 @@ bool FindPackage(const UnattendedRequest& request, InstallLog& log) {
         return false;
     }
     const std::string besideProgram = ProgramFolder();
-    const std::string current = CurrentFolder();
+    const std::string current = FullPath(".");
     if (UsePackageIn(besideProgram, "beside the program", log) ||
         UsePackageIn(current, "current folder", log))
         return true;

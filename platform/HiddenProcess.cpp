@@ -38,14 +38,11 @@ public:
         SIZE_T size = 0;
         // The size query: fails with ERROR_INSUFFICIENT_BUFFER.
         kernel.InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-        if (size == 0)
-            return;
         m_storage.assign(size, 0);
-        if (!kernel.InitializeProcThreadAttributeList(m_storage.data(), 1, 0, &size))
-            return;
-        m_initialized = true;
-        m_available = kernel.UpdateProcThreadAttribute(m_storage.data(), 0, kHandleListAttribute, handles,
-                                                       count * sizeof(HANDLE), nullptr, nullptr) != FALSE;
+        m_initialized = size != 0 && kernel.InitializeProcThreadAttributeList(m_storage.data(), 1, 0, &size);
+        m_available = m_initialized &&
+                      kernel.UpdateProcThreadAttribute(m_storage.data(), 0, kHandleListAttribute, handles,
+                                                       count * sizeof(HANDLE), nullptr, nullptr);
     }
     ~InheritedHandleList() {
         if (m_initialized)

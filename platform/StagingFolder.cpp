@@ -21,8 +21,8 @@ constexpr size_t kPathBufferSize = MAX_PATH;
 // Names of the form "<name>.<pid>-<tick>-<n>.old" tried before the move is given up: another program may
 // have taken the first ones.
 constexpr int kAsideNameAttempts = 8;
-// Read, list and execute: what the account running the program keeps of what it staged.
-constexpr DWORD kUserRights = FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
+// The running account's entry: read, list and execute, what it keeps of what it staged.
+static_assert((FILE_GENERIC_READ | FILE_GENERIC_EXECUTE) == 0x1200a9, "the descriptor's read rights");
 
 class HeldFolder : public HeldResource {
 public:
@@ -86,28 +86,18 @@ std::string CurrentUserSid() {
 // Creates the folder with its security in one step, so that it is never for a moment open to others.
 // Owner Administrators; a protected DACL (nothing inherited from the temporary folder, where users may
 // write): Administrators and SYSTEM full control, the running account read and execute; every entry
-// inherited by the files and folders created in it.
-bool CreateProtectedFolder(const char* path, DWORD& error) {
+// inherited by the files and folders created in it. Answers the error; ERROR_SUCCESS when it was created.
+DWORD CreateProtectedFolder(const char* path) {
     const std::string user = CurrentUserSid();
-    if (user.empty()) {
-        error = ::GetLastError();
-        return false;
-    }
-    char rights[16];
-    std::snprintf(rights, sizeof rights, "0x%lx", kUserRights);
-    const std::string sddl =
-        "O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;" + std::string(rights) + ";;;" + user + ")";
+    if (user.empty())
+        return ::GetLastError();
+    const std::string sddl = "O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;" + user + ")";
     LocalMemory<void> descriptor;
     if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1,
-                                                                descriptor.out(), nullptr)) {
-        error = ::GetLastError();
-        return false;
-    }
+                                                                descriptor.out(), nullptr))
+        return ::GetLastError();
     SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
-    if (::CreateDirectoryA(path, &attributes))
-        return true;
-    error = ::GetLastError();
-    return false;
+    return ::CreateDirectoryA(path, &attributes) ? ERROR_SUCCESS : ::GetLastError();
 }
 
 // Holds the folder just created without delete sharing, so that it cannot be renamed or replaced for the
@@ -140,8 +130,8 @@ StagingFolder MakeOwnStagingFolder(const char* path) {
         break;
     }
 
-    DWORD error = ERROR_SUCCESS;
-    if (!CreateProtectedFolder(path, error)) {
+    const DWORD error = CreateProtectedFolder(path);
+    if (error != ERROR_SUCCESS) {
         result.status =
             error == ERROR_ALREADY_EXISTS ? StagingFolderStatus::Changed : StagingFolderStatus::CannotCreate;
         return result;

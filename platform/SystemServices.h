@@ -80,7 +80,6 @@ public:
 struct HiddenStart {
     const char* program = nullptr;     // the full path of the program started
     const char* commandLine = nullptr; // the whole command line it reads, its own name first
-    const char* batchFile = nullptr;   // the batch file it runs, for the log
     // WOW64 file-system redirection off for the start only, so that a 32-bit program on 64-bit Windows starts
     // the native program of that path; everything else runs as the system set it.
     bool redirectionOff = false;

@@ -20,7 +20,6 @@ StartedBatch StartBatchHidden(SystemServices& system, InstallerUi& ui, const cha
     HiddenStart start;
     start.program = command.program;
     start.commandLine = command.commandLine;
-    start.batchFile = batchPath;
     start.redirectionOff = redirection == BatchRedirection::OffForTheStart;
     start.output = ui.BatchOutput();
     batch.process = system.StartHidden(start);

@@ -24,22 +24,8 @@ public:
     void RunUninstallForSize(int headSize);
 
 private:
-    // Holds the machine-wide installation guard for the outermost action of a run: the reinstall path runs an
-    // uninstall and an install inside one Install.
-    class GuardedAction {
-    public:
-        explicit GuardedAction(DriverSequences& sequences);
-        ~GuardedAction();
-        GuardedAction(const GuardedAction&) = delete;
-        GuardedAction& operator=(const GuardedAction&) = delete;
-        // False when another program's installation holds the guard (the user has been told).
-        bool Held() const { return m_held; }
-
-    private:
-        DriverSequences& m_sequences;
-        bool m_held = false;
-    };
-
+    // Holds the machine-wide installation guard and the staging folder for the outermost action of a run.
+    friend class GuardedAction;
     void RunGuarded(void (DriverSequences::*action)());
     void Install();
     void Uninstall();

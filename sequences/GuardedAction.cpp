@@ -11,7 +11,23 @@ const char kGuardSquattedMessage[] =
     "Installation is blocked by a program of another user account. Restart the computer and try again.";
 } // namespace
 
-DriverSequences::GuardedAction::GuardedAction(DriverSequences& sequences) : m_sequences(sequences) {
+// The reinstall path runs an uninstall and an install inside one Install: only the outermost action takes the
+// guard, and its end releases the guard and the staging folder.
+class GuardedAction {
+public:
+    explicit GuardedAction(DriverSequences& sequences);
+    ~GuardedAction();
+    GuardedAction(const GuardedAction&) = delete;
+    GuardedAction& operator=(const GuardedAction&) = delete;
+    // False when another program's installation holds the guard (the user has been told).
+    bool Held() const { return m_held; }
+
+private:
+    DriverSequences& m_sequences;
+    bool m_held = false;
+};
+
+GuardedAction::GuardedAction(DriverSequences& sequences) : m_sequences(sequences) {
     if (m_sequences.m_guardedActions == 0) {
         switch (m_sequences.m_system.TakeInstallationGuard(m_sequences.m_installationGuard)) {
         case GuardResult::Taken:
@@ -28,7 +44,7 @@ DriverSequences::GuardedAction::GuardedAction(DriverSequences& sequences) : m_se
     m_held = true;
 }
 
-DriverSequences::GuardedAction::~GuardedAction() {
+GuardedAction::~GuardedAction() {
     if (m_held && --m_sequences.m_guardedActions == 0) {
         m_sequences.m_stagingFolder.reset();
         m_sequences.m_installationGuard.reset();

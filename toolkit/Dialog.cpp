@@ -51,8 +51,7 @@ void DDX_CBString(CDataExchange* pDX, int id, std::string& value) {
 void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int maxChars) {
     if (!pDX->m_bSaveAndValidate || value.size() <= static_cast<size_t>(maxChars))
         return;
-    std::string message = "Enter no more than %1 characters.";
-    message.replace(message.find("%1"), 2, std::to_string(maxChars));
+    const std::string message = "Enter no more than " + std::to_string(maxChars) + " characters.";
     AfxMessageBox(message.c_str(), MB_ICONEXCLAMATION);
     pDX->Fail();
 }

@@ -15,20 +15,21 @@ enum class Switch { Install, Uninstall, Status, Port, Log, Package, Quiet, Passi
 struct SwitchInfo {
     const char* name; // lower case, without the leading '/' or '-'
     Switch which;
-    const char* value; // what its value is, for "needs ..." problems; nullptr: it takes none
+    const char* value;       // what its value is, for "needs ..." problems; nullptr: it takes none
+    UnattendedAction action; // what it asks for with a width; None: it is an option
 };
 
 const SwitchInfo kSwitches[] = {
-    {"install", Switch::Install, "a print-head width"},
-    {"uninstall", Switch::Uninstall, "a print-head width or all"},
-    {"status", Switch::Status, "a print-head width"},
-    {"port", Switch::Port, "a port name"},
-    {"log", Switch::Log, "a file name"},
-    {"package", Switch::Package, "a folder"},
-    {"quiet", Switch::Quiet, nullptr},
-    {"passive", Switch::Passive, nullptr},
-    {"?", Switch::Help, nullptr},
-    {"help", Switch::Help, nullptr},
+    {"install", Switch::Install, "a print-head width", UnattendedAction::Install},
+    {"uninstall", Switch::Uninstall, "a print-head width or all", UnattendedAction::Uninstall},
+    {"status", Switch::Status, "a print-head width", UnattendedAction::Status},
+    {"port", Switch::Port, "a port name", UnattendedAction::None},
+    {"log", Switch::Log, "a file name", UnattendedAction::None},
+    {"package", Switch::Package, "a folder", UnattendedAction::None},
+    {"quiet", Switch::Quiet, nullptr, UnattendedAction::None},
+    {"passive", Switch::Passive, nullptr, UnattendedAction::None},
+    {"?", Switch::Help, nullptr, UnattendedAction::None},
+    {"help", Switch::Help, nullptr, UnattendedAction::None},
 };
 
 bool IsSwitch(const std::string& argument) {
@@ -80,10 +81,6 @@ int HeadSizeIndex(const std::string& text) {
 
 bool IsAll(const std::string& text) {
     return AsciiLower(text) == "all";
-}
-
-bool IsAction(Switch which) {
-    return which == Switch::Install || which == Switch::Uninstall || which == Switch::Status;
 }
 
 // The value of the first /log that would parse, for the log of a refused line or of Help; empty: none.
@@ -141,7 +138,7 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
         if (alreadySeen)
             return Invalid(name + " is given twice");
         alreadySeen = true;
-        if (IsAction(info->which) && request.action != UnattendedAction::None)
+        if (info->action != UnattendedAction::None && request.action != UnattendedAction::None)
             return Invalid("Only one of /install, /uninstall and /status can be given");
 
         std::string value;
@@ -150,7 +147,7 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
                 return Invalid(name + " needs " + info->value);
             value = arguments[++i];
         }
-        if (!IsAction(info->which) && firstOptionWithoutAction == nullptr)
+        if (info->action == UnattendedAction::None && firstOptionWithoutAction == nullptr)
             firstOptionWithoutAction = info->name;
 
         switch (info->which) {
@@ -165,9 +162,7 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
             if (request.headSize < 0)
                 return Invalid(Quoted(value) + " is not a print-head width: use 48, 54, 56, 72, 80 or 104" +
                                (info->which == Switch::Uninstall ? " (or all)" : ""));
-            request.action = info->which == Switch::Install  ? UnattendedAction::Install
-                             : info->which == Switch::Status ? UnattendedAction::Status
-                                                             : UnattendedAction::Uninstall;
+            request.action = info->action;
             break;
         case Switch::Port:
             if (value.empty())

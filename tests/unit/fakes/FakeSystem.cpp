@@ -254,7 +254,13 @@ std::unique_ptr<StartedProcess> FakeSystem::Start(const HiddenStart& start) {
         batch = std::move(batches.front());
         batches.pop_front();
     }
-    const bool present = start.batchFile != nullptr && FileExists(start.batchFile);
+    // The batch is what the command line names between the doubled quotes of its /c.
+    const std::string line = start.commandLine;
+    const size_t opening = line.find("\"\"");
+    const size_t closing = opening == std::string::npos ? opening : line.find("\"\"", opening + 2);
+    const std::string batchFile =
+        closing == std::string::npos ? std::string() : line.substr(opening + 2, closing - opening - 2);
+    const bool present = !batchFile.empty() && FileExists(batchFile);
     transcript.Add(std::string("start ") + start.program + " | " + start.commandLine +
                    (start.output != nullptr ? " (output taken)" : ""));
     if (batch.failsToStart || !present) {
@@ -264,7 +270,7 @@ std::unique_ptr<StartedProcess> FakeSystem::Start(const HiddenStart& start) {
     if (batch.onStart)
         batch.onStart();
     if (runBatch)
-        runBatch(start.batchFile);
+        runBatch(batchFile);
     ProcessOutput* const output = start.output;
     return std::make_unique<FakeProcess>(*this, std::move(batch), output);
 }
