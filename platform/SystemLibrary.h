@@ -58,7 +58,6 @@ public:
         }
         return *m_calls;
     }
-    const Calls* operator->() { return &**this; }
 
 private:
     const char* m_fileName;

@@ -8,19 +8,13 @@
 
 namespace {
 
-using TempPathQuery = decltype(&::GetTempPathW);
-
-// GetTempPath2W (Windows 11, and Server 2022 and Windows 10 with updates) gives SYSTEM C:\Windows\SystemTemp,
-// which no ordinary user can write to, where GetTempPathW gives C:\Windows\Temp; for every other account both
-// give the same folder. Older systems have only GetTempPathW.
-TempPathQuery TempPathCall() {
-    const TempPathQuery query = KernelCalls().GetTempPath2W;
-    return query != nullptr ? query : &::GetTempPathW;
-}
-
 // The wide temporary folder, grown until the whole path fits; empty when the query fails.
 std::wstring WideTempFolder() {
-    const TempPathQuery query = TempPathCall();
+    // GetTempPath2W (Windows 11, and Server 2022 and Windows 10 with updates) gives SYSTEM
+    // C:\Windows\SystemTemp, which no ordinary user can write to, where GetTempPathW gives C:\Windows\Temp;
+    // for every other account both give the same folder. Older systems have only GetTempPathW.
+    const auto newer = KernelCalls().GetTempPath2W;
+    const auto query = newer != nullptr ? newer : &::GetTempPathW;
     std::wstring folder(MAX_PATH + 1, L'\0');
     for (int attempt = 0; attempt < 4; ++attempt) {
         const DWORD length = query(static_cast<DWORD>(folder.size()), &folder[0]);

@@ -14,14 +14,6 @@ CWinApp::~CWinApp() {
         g_pApplication = nullptr;
 }
 
-BOOL CWinApp::InitInstance() {
-    return TRUE;
-}
-
-int CWinApp::ExitInstance() {
-    return 0;
-}
-
 HICON CWinApp::LoadIcon(UINT resourceId) const {
     return ::LoadIconA(m_hInstance, MAKEINTRESOURCEA(resourceId));
 }

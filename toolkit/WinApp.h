@@ -14,9 +14,9 @@ public:
 
     // Runs the program. The application ends after it (with ExitInstance) whatever it answers: this toolkit
     // has no message loop of its own.
-    virtual BOOL InitInstance();
+    virtual BOOL InitInstance() = 0;
     // The process exit code when the application ends without a message loop of its own.
-    virtual int ExitInstance();
+    virtual int ExitInstance() = 0;
 
     HICON LoadIcon(UINT resourceId) const;
 

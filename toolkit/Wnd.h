@@ -17,7 +17,13 @@ public:
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return ::SendMessageA(m_hWnd, message, wParam, lParam);
     }
-    BOOL DestroyWindow();
+    // Controls attached to a dialog learn of their end here; the dialog itself clears its handle on
+    // WM_NCDESTROY.
+    BOOL DestroyWindow() {
+        const HWND window = m_hWnd;
+        m_hWnd = nullptr;
+        return window != nullptr && ::DestroyWindow(window);
+    }
 
     HWND m_hWnd = nullptr;
 };
