@@ -1,5 +1,5 @@
 // SystemServices: the one narrow door through which the portable core (prep/, sequences/) reaches Windows.
-// No Windows header here: the Win32 implementation lives in Win32SystemServices.*, the unit tests use fakes.
+// No Windows header here: the Win32 implementation is Win32SystemServices.h, the unit tests use fakes.
 #pragma once
 
 #include <cstddef>

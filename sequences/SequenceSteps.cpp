@@ -13,6 +13,27 @@ const char kTempPathNotUsableMessage[] =
 const char kStagingFolderIsLinkMessage[] =
     "The folder Brovalin in the TEMP path is a link to another place. Delete it and try again.";
 
+// Why the staging folder cannot be used, for the user.
+std::string StagingFolderProblem(StagingFolderStatus status, const std::string& path) {
+    switch (status) {
+    case StagingFolderStatus::Ready:
+        return std::string();
+    case StagingFolderStatus::CannotCreate:
+        return kCannotCreateTempFolderMessage;
+    case StagingFolderStatus::IsLink:
+        return kStagingFolderIsLinkMessage;
+    case StagingFolderStatus::IsFile:
+        return path + " is a file, not a folder. Delete it and try again.";
+    case StagingFolderStatus::InUse:
+        return "The folder " + path +
+               " is in use by another program and cannot be moved aside. Close that program and try again.";
+    case StagingFolderStatus::Changed:
+        break;
+    }
+    return "The folder " + path +
+           " was changed by another program while it was being created. The installation was stopped.";
+}
+
 } // namespace
 
 StagingNames::StagingNames(SystemServices& system, InstallerUi& ui, int headSize,
@@ -43,31 +64,6 @@ void EndUnlessNamesFit(InstallerUi& ui, const StagingNames& names, bool moreFit)
                    MessageButtons::Ok);
     ui.EndProcess(1);
 }
-
-namespace {
-
-// Why the staging folder cannot be used, for the user.
-std::string StagingFolderProblem(StagingFolderStatus status, const std::string& path) {
-    switch (status) {
-    case StagingFolderStatus::Ready:
-        return std::string();
-    case StagingFolderStatus::CannotCreate:
-        return kCannotCreateTempFolderMessage;
-    case StagingFolderStatus::IsLink:
-        return kStagingFolderIsLinkMessage;
-    case StagingFolderStatus::IsFile:
-        return path + " is a file, not a folder. Delete it and try again.";
-    case StagingFolderStatus::InUse:
-        return "The folder " + path +
-               " is in use by another program and cannot be moved aside. Close that program and try again.";
-    case StagingFolderStatus::Changed:
-        break;
-    }
-    return "The folder " + path +
-           " was changed by another program while it was being created. The installation was stopped.";
-}
-
-} // namespace
 
 void EndUnlessStagingFolderReady(InstallerUi& ui, StagingFolderStatus status, const char* folder) {
     if (status != StagingFolderStatus::Ready)

@@ -15,16 +15,16 @@ bool IsRestartCode(unsigned long exitCode) {
 }
 
 // The last batch that ran for that width, if any.
-const BatchRun* LastRunFor(const std::vector<BatchRun>& batches, int headSize) {
-    const BatchRun* last = nullptr;
-    for (const BatchRun& run : batches) {
+const event::BatchEnded* LastRunFor(const std::vector<event::BatchEnded>& batches, int headSize) {
+    const event::BatchEnded* last = nullptr;
+    for (const event::BatchEnded& run : batches) {
         if (run.headSize == headSize)
             last = &run;
     }
     return last;
 }
 
-std::string HowItEnded(const BatchRun* run) {
+std::string HowItEnded(const event::BatchEnded* run) {
     if (run == nullptr)
         return "no batch ran for it";
     if (!run->known)
@@ -34,7 +34,7 @@ std::string HowItEnded(const BatchRun* run) {
 }
 
 // Whether each width the action is about is in the state asked for; a line for each that is not.
-bool DriversAsAsked(const UnattendedRequest& request, const std::vector<BatchRun>& batches,
+bool DriversAsAsked(const UnattendedRequest& request, const std::vector<event::BatchEnded>& batches,
                     SystemServices& system, InstallLog& log) {
     if (request.action == UnattendedAction::Install) {
         if (IsWidthInstalled(system, request.headSize))
@@ -63,11 +63,11 @@ bool IsWidthInstalled(SystemServices& system, int headSize) {
     return BuildProbeName(probeName, headSize) && IsDriverInstalled(system, probeName);
 }
 
-int JudgeActionOutcome(const UnattendedRequest& request, const std::vector<BatchRun>& batches,
+int JudgeActionOutcome(const UnattendedRequest& request, const std::vector<event::BatchEnded>& batches,
                        SystemServices& system, InstallLog& log) {
     bool batchFailed = false;
     unsigned long restartCode = 0;
-    for (const BatchRun& run : batches) {
+    for (const event::BatchEnded& run : batches) {
         if (run.known && IsRestartCode(run.exitCode)) {
             restartCode = run.exitCode > restartCode ? run.exitCode : restartCode;
         } else if (!run.known || run.exitCode != 0) {

@@ -17,7 +17,7 @@
 //   every width's); else 1603, and a line names the batch, its exit code and the state left;
 // - otherwise the highest restart code of the batches, or 0. The program never restarts the computer itself,
 //   and the log says so.
-int JudgeActionOutcome(const UnattendedRequest& request, const std::vector<BatchRun>& batches,
+int JudgeActionOutcome(const UnattendedRequest& request, const std::vector<event::BatchEnded>& batches,
                        SystemServices& system, InstallLog& log);
 
 // Whether the driver of that head-size index is installed, as /status tells.

@@ -12,20 +12,6 @@ std::string Seconds(unsigned long long milliseconds) {
     return std::to_string(milliseconds / 1000) + "." + std::to_string(milliseconds % 1000 / 100) + " s";
 }
 
-} // namespace
-
-std::string WidthText(int headSize) {
-    return std::string(g_szHeadSizeMm[headSize]) + " mm";
-}
-
-std::string DescribeBatch(const std::string& batch, int headSize) {
-    if (headSize < 0 || headSize >= kHeadSizeCount)
-        return "batch " + batch;
-    return "batch " + batch + " for " + WidthText(headSize);
-}
-
-namespace {
-
 const char* Describe(StagingFolderStatus status) {
     switch (status) {
     case StagingFolderStatus::Ready:
@@ -120,6 +106,16 @@ private:
 };
 
 } // namespace
+
+std::string WidthText(int headSize) {
+    return std::string(g_szHeadSizeMm[headSize]) + " mm";
+}
+
+std::string DescribeBatch(const std::string& batch, int headSize) {
+    if (headSize < 0 || headSize >= kHeadSizeCount)
+        return "batch " + batch;
+    return "batch " + batch + " for " + WidthText(headSize);
+}
 
 void LogEvent(InstallLog& log, const SequenceEvent& event) {
     std::visit(EventLog(log), event);

@@ -68,7 +68,7 @@ void UnattendedInstallerUi::Report(const SequenceEvent& event) {
         // What the batch said comes before how it ended.
         if (!m_batchOutputs.empty())
             m_batchOutputs.back()->Finish();
-        m_batchRuns.push_back({ended->batch, ended->headSize, ended->known, ended->exitCode});
+        m_batchRuns.push_back(*ended);
     } else if (std::holds_alternative<event::BatchNotStarted>(event)) {
         m_batchNotStarted = true;
     }

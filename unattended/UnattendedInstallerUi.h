@@ -12,14 +12,6 @@
 #include <string>
 #include <vector>
 
-// One batch that ran to its end.
-struct BatchRun {
-    std::string batch;  // the staged batch file
-    int headSize = -1;  // the width it was started for
-    bool known = false; // false: its exit code cannot be told
-    unsigned long exitCode = 0;
-};
-
 // The progress window, where one is shown.
 class ProgressDisplay {
 public:
@@ -42,8 +34,8 @@ public:
     bool Completed() const { return m_completed && !m_messageShown; }
     // Closes the progress window once the action is over.
     void CloseProgressWindow();
-    // Every batch that ran to its end, in order.
-    const std::vector<BatchRun>& BatchRuns() const { return m_batchRuns; }
+    // Every batch that ran to its end, in order, as its end was reported.
+    const std::vector<event::BatchEnded>& BatchRuns() const { return m_batchRuns; }
     // True once a batch could not be started.
     bool AnyBatchNotStarted() const { return m_batchNotStarted; }
 
@@ -75,7 +67,7 @@ private:
     bool m_reinstallAnswered = false;
     // One for each batch started, kept for the run: a process may hand over output until it is closed.
     std::vector<std::unique_ptr<BatchOutputLog>> m_batchOutputs;
-    std::vector<BatchRun> m_batchRuns;
+    std::vector<event::BatchEnded> m_batchRuns;
     bool m_batchNotStarted = false;
 };
 
