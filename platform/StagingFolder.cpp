@@ -113,21 +113,15 @@ std::unique_ptr<HeldResource> Hold(const char* path) {
 
 StagingFolder MakeOwnStagingFolder(const char* path) {
     StagingFolder result;
-    switch (LookAt(path)) {
-    case FoundAtName::Nothing:
-        break;
-    case FoundAtName::Link:
-        result.status = StagingFolderStatus::IsLink;
+    const FoundAtName found = LookAt(path);
+    if (found == FoundAtName::Link || found == FoundAtName::File) {
+        result.status =
+            found == FoundAtName::Link ? StagingFolderStatus::IsLink : StagingFolderStatus::IsFile;
         return result;
-    case FoundAtName::File:
-        result.status = StagingFolderStatus::IsFile;
+    }
+    if (found == FoundAtName::Folder && !MoveAside(path, result.setAside)) {
+        result.status = StagingFolderStatus::InUse;
         return result;
-    case FoundAtName::Folder:
-        if (!MoveAside(path, result.setAside)) {
-            result.status = StagingFolderStatus::InUse;
-            return result;
-        }
-        break;
     }
 
     const DWORD error = CreateProtectedFolder(path);

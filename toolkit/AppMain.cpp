@@ -11,8 +11,7 @@ std::string ExecutableBaseName(HINSTANCE instance) {
     const std::string path = ModuleFileName(instance);
     if (path.empty())
         return "Application";
-    const size_t slash = path.find_last_of("\\/");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string name = path.substr(path.find_last_of("\\/") + 1); // npos + 1: the whole path
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot != 0)
         name.resize(dot);

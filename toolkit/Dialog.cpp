@@ -143,28 +143,10 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() {
-    EndDialog(IDCANCEL);
-}
-
-void CDialog::DoDataExchange(CDataExchange*) {}
-
 bool CDialog::OnCommand(WORD id, WORD notification) {
-    if (notification != BN_CLICKED)
-        return false;
-    if (id == IDOK) {
-        OnOK();
-        return true;
-    }
-    if (id == IDCANCEL) {
-        OnCancel();
-        return true;
-    }
-    return false;
-}
-
-bool CDialog::OnMessage(UINT, WPARAM, LPARAM, INT_PTR&) {
-    return false;
+    static const CommandBinding<CDialog> kBindings[] = {{IDOK, &CDialog::OnOK},
+                                                        {IDCANCEL, &CDialog::OnCancel}};
+    return DispatchCommand(*this, kBindings, id, notification);
 }
 
 INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -40,14 +40,14 @@ public:
 
     virtual BOOL OnInitDialog();
     virtual void OnOK();
-    virtual void OnCancel();
+    virtual void OnCancel() { EndDialog(IDCANCEL); }
 
 protected:
-    virtual void DoDataExchange(CDataExchange* pDX);
+    virtual void DoDataExchange(CDataExchange*) {}
     // WM_COMMAND; true when handled. IDOK and IDCANCEL reach OnOK and OnCancel unless a class binds them.
     virtual bool OnCommand(WORD id, WORD notification);
     // Any other message; true when handled, with the result the dialog procedure returns.
-    virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result);
+    virtual bool OnMessage(UINT /*message*/, WPARAM, LPARAM, INT_PTR& /*result*/) { return false; }
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -11,17 +11,14 @@ namespace {
 const char kSeparator[] = "  ";
 constexpr size_t kTimeChars = 23;
 
-int Clamp(int value, int low, int high) {
-    return std::min(std::max(value, low), high);
-}
-
 } // namespace
 
 std::string FormatLogTime(const LocalTime& time) {
     char text[kTimeChars + 1];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", Clamp(time.year, 0, 9999),
-                  Clamp(time.month, 1, 12), Clamp(time.day, 1, 31), Clamp(time.hour, 0, 23),
-                  Clamp(time.minute, 0, 59), Clamp(time.second, 0, 59), Clamp(time.milliseconds, 0, 999));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", std::clamp(time.year, 0, 9999),
+                  std::clamp(time.month, 1, 12), std::clamp(time.day, 1, 31), std::clamp(time.hour, 0, 23),
+                  std::clamp(time.minute, 0, 59), std::clamp(time.second, 0, 59),
+                  std::clamp(time.milliseconds, 0, 999));
     return text;
 }
 

@@ -7,18 +7,13 @@ void AppendVisible(std::string& out, unsigned char byte) {
         out += static_cast<char>(byte);
         return;
     }
-    switch (byte) {
-    case '\r':
-        out += "<CR>";
+    const char* const named = byte == '\r'   ? "<CR>"
+                              : byte == '\n' ? "<LF>"
+                              : byte == '\t' ? "<TAB>"
+                                             : nullptr;
+    if (named != nullptr) {
+        out += named;
         return;
-    case '\n':
-        out += "<LF>";
-        return;
-    case '\t':
-        out += "<TAB>";
-        return;
-    default:
-        break;
     }
     const char hex[] = "0123456789ABCDEF";
     out += '<';
