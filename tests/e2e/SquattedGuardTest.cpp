@@ -25,25 +25,18 @@ constexpr char kBlockedByAnotherAccount[] =
     "Installation is blocked by a program of another user account. Restart the computer and try again.";
 
 enum class Guard { OpenToAll, ClosedToAll };
-enum class Mode { Interactive, Unattended };
 
 const char* GuardName(Guard guard) {
     return guard == Guard::OpenToAll ? "OpenToAll" : "ClosedToAll";
 }
-const char* ModeName(Mode mode) {
-    return mode == Mode::Interactive ? "Interactive" : "Unattended";
-}
 void PrintTo(Guard guard, std::ostream* out) {
     *out << GuardName(guard);
 }
-void PrintTo(Mode mode, std::ostream* out) {
-    *out << ModeName(mode);
-}
 
-using SquatCase = std::tuple<Guard, Mode>;
+using SquatCase = std::tuple<Guard, RunMode>;
 
 std::string CaseName(const ::testing::TestParamInfo<SquatCase>& info) {
-    return std::string(GuardName(std::get<0>(info.param))) + ModeName(std::get<1>(info.param));
+    return std::string(GuardName(std::get<0>(info.param))) + RunModeName(std::get<1>(info.param));
 }
 
 class SquattedGuardTest : public UnattendedTest, public ::testing::WithParamInterface<SquatCase> {};
@@ -53,7 +46,7 @@ TEST_P(SquattedGuardTest, IsToldApartFromABusyMachineAndNothingIsDone) {
     const char* access = std::get<0>(GetParam()) == Guard::OpenToAll ? "open" : "closed";
     ASSERT_TRUE(squatter.Start("squat-guard", {squatter.events(), access}, scratchFolder()));
 
-    if (std::get<1>(GetParam()) == Mode::Interactive) {
+    if (std::get<1>(GetParam()) == RunMode::Interactive) {
         HWND main = nullptr;
         ASSERT_TRUE(StartProgram(&main));
         ASSERT_TRUE(ChooseHeadSize(main, install::kRadio72mm));
@@ -82,7 +75,7 @@ TEST_P(SquattedGuardTest, IsToldApartFromABusyMachineAndNothingIsDone) {
 
 INSTANTIATE_TEST_SUITE_P(Squatters, SquattedGuardTest,
                          ::testing::Combine(::testing::Values(Guard::OpenToAll, Guard::ClosedToAll),
-                                            ::testing::Values(Mode::Interactive, Mode::Unattended)),
+                                            ::testing::Values(RunMode::Interactive, RunMode::Unattended)),
                          CaseName);
 
 } // namespace

@@ -22,25 +22,18 @@ constexpr DWORD kActionFailed = 1603;
 constexpr char kOtherContent[] = "another program's file\r\n";
 
 enum class Blocker { File, HeldFolder };
-enum class Mode { Interactive, Unattended };
 
 const char* BlockerName(Blocker blocker) {
     return blocker == Blocker::File ? "File" : "HeldFolder";
 }
-const char* ModeName(Mode mode) {
-    return mode == Mode::Interactive ? "Interactive" : "Unattended";
-}
 void PrintTo(Blocker blocker, std::ostream* out) {
     *out << BlockerName(blocker);
 }
-void PrintTo(Mode mode, std::ostream* out) {
-    *out << ModeName(mode);
-}
 
-using RefusalCase = std::tuple<Blocker, Mode>;
+using RefusalCase = std::tuple<Blocker, RunMode>;
 
 std::string CaseName(const ::testing::TestParamInfo<RefusalCase>& info) {
-    return std::string(BlockerName(std::get<0>(info.param))) + ModeName(std::get<1>(info.param));
+    return std::string(BlockerName(std::get<0>(info.param))) + RunModeName(std::get<1>(info.param));
 }
 
 class StagingFolderRefusalTest : public UnattendedTest, public ::testing::WithParamInterface<RefusalCase> {
@@ -70,7 +63,7 @@ TEST_P(StagingFolderRefusalTest, StopsWithAMessageNamingThePathAndStartsNothing)
     ASSERT_NO_FATAL_FAILURE(PlaceBlocker());
     const auto before = install::SnapshotTree(tempFolder());
 
-    if (std::get<1>(GetParam()) == Mode::Interactive) {
+    if (std::get<1>(GetParam()) == RunMode::Interactive) {
         HWND main = nullptr;
         ASSERT_TRUE(StartProgram(&main));
         std::string port;
@@ -96,7 +89,7 @@ TEST_P(StagingFolderRefusalTest, StopsWithAMessageNamingThePathAndStartsNothing)
 
 INSTANTIATE_TEST_SUITE_P(Blockers, StagingFolderRefusalTest,
                          ::testing::Combine(::testing::Values(Blocker::File, Blocker::HeldFolder),
-                                            ::testing::Values(Mode::Interactive, Mode::Unattended)),
+                                            ::testing::Values(RunMode::Interactive, RunMode::Unattended)),
                          CaseName);
 
 } // namespace

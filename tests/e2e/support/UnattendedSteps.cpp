@@ -201,5 +201,13 @@ std::string WindowsText(const std::vector<std::string>& windows) {
     return text;
 }
 
+const char* RunModeName(RunMode mode) {
+    return mode == RunMode::Interactive ? "Interactive" : "Unattended";
+}
+
+void PrintTo(RunMode mode, std::ostream* out) {
+    *out << RunModeName(mode);
+}
+
 } // namespace unattended
 } // namespace e2e

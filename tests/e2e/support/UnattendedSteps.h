@@ -8,6 +8,7 @@
 #include "tests/e2e/support/ProgramLauncher.h"
 
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -100,6 +101,11 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& text);
 std::string LocalTimeText();
 // "no windows" or the list, for failure messages.
 std::string WindowsText(const std::vector<std::string>& windows);
+
+// How a case drives the program: through its windows, or with switches. Named in the case's name.
+enum class RunMode { Interactive, Unattended };
+const char* RunModeName(RunMode mode);
+void PrintTo(RunMode mode, std::ostream* out);
 
 } // namespace unattended
 } // namespace e2e
