@@ -20,9 +20,9 @@ public:
     // Controls attached to a dialog learn of their end here; the dialog itself clears its handle on
     // WM_NCDESTROY.
     BOOL DestroyWindow() {
-        const HWND window = m_hWnd;
+        const BOOL destroyed = m_hWnd != nullptr && ::DestroyWindow(m_hWnd);
         m_hWnd = nullptr;
-        return window != nullptr && ::DestroyWindow(window);
+        return destroyed;
     }
 
     HWND m_hWnd = nullptr;
