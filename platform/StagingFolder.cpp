@@ -1,26 +1,21 @@
 #include "platform/StagingFolder.h"
 
-#include "platform/FixedText.h"
 #include "platform/RunningAccount.h"
 #include "platform/SetAsideFolder.h"
 #include "platform/Unfollowed.h"
 #include "platform/UniqueHandle.h"
+#include "platform/Win32Files.h"
 
 #include <windows.h>
 
 #include <aclapi.h>
 #include <sddl.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr size_t kPathBufferSize = MAX_PATH;
-// Names of the form "<name>.<pid>-<tick>-<n>.old" tried before the move is given up: another program may
-// have taken the first ones.
-constexpr int kAsideNameAttempts = 8;
 // The running account's entry: read, list and execute, what it keeps of what it staged.
 static_assert((FILE_GENERIC_READ | FILE_GENERIC_EXECUTE) == 0x1200a9, "the descriptor's read rights");
 
@@ -51,26 +46,6 @@ FoundAtName LookAt(const char* path) {
     if (IsReparsePoint(attributes, path))
         return FoundAtName::Link;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FoundAtName::Folder : FoundAtName::File;
-}
-
-// Renames what lies at `path` to a new name beside it. A rename never follows anything: whatever the folder
-// holds, or wherever a link in it leads, stays as it is.
-bool MoveAside(const char* path, std::string& aside) {
-    for (int attempt = 0; attempt < kAsideNameAttempts; ++attempt) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".%lx-%lx-%d.old", ::GetCurrentProcessId(), ::GetTickCount(),
-                      attempt);
-        char name[kPathBufferSize];
-        if (!JoinText(name, {path, suffix}))
-            return false;
-        if (::MoveFileExA(path, name, 0)) {
-            aside = name;
-            return true;
-        }
-        if (::GetLastError() != ERROR_ALREADY_EXISTS && ::GetLastError() != ERROR_FILE_EXISTS)
-            return false;
-    }
-    return false;
 }
 
 // The running account's SID as text, for the descriptor's read entry.
@@ -119,7 +94,7 @@ StagingFolder MakeOwnStagingFolder(const char* path) {
             found == FoundAtName::Link ? StagingFolderStatus::IsLink : StagingFolderStatus::IsFile;
         return result;
     }
-    if (found == FoundAtName::Folder && !MoveAside(path, result.setAside)) {
+    if (found == FoundAtName::Folder && !Win32Files::MoveAside(path, result.setAside)) {
         result.status = StagingFolderStatus::InUse;
         return result;
     }

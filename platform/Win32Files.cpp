@@ -9,6 +9,10 @@
 
 namespace {
 
+// Names of the form "<name>.<pid>-<tick>-<n>.old" tried before a move aside is given up: another program may
+// have taken the first ones.
+constexpr int kAsideNameAttempts = 8;
+
 class FileInput : public InputStream {
 public:
     explicit FileInput(HANDLE file) : m_file(file) {}
@@ -67,20 +71,36 @@ bool Exists(const char* path) {
     return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool MoveAside(const char* path, std::string& aside) {
+    for (int attempt = 0; attempt < kAsideNameAttempts; ++attempt) {
+        char suffix[48];
+        std::snprintf(suffix, sizeof suffix, ".%lx-%lx-%d.old", ::GetCurrentProcessId(), ::GetTickCount(),
+                      attempt);
+        char name[MAX_PATH];
+        if (!JoinText(name, {path, suffix}))
+            return false;
+        if (::MoveFileExA(path, name, 0)) {
+            aside = name;
+            return true;
+        }
+        if (::GetLastError() != ERROR_ALREADY_EXISTS && ::GetLastError() != ERROR_FILE_EXISTS)
+            return false;
+    }
+    return false;
+}
+
 // DeleteFile only marks a file for deletion while another program holds it open with delete sharing (an
 // indexer, a virus scanner): before Windows 10 1809, and under Wine, its name stays taken until that program
 // lets go, and the new file could not be created. Renamed aside first, the file frees its name at once.
 RemoveResult RemoveFile(const char* path) {
-    char aside[MAX_PATH];
-    char unique[32];
-    std::snprintf(unique, sizeof unique, ".%lu-%lu.old", ::GetCurrentProcessId(), ::GetTickCount());
-    const bool renamed = JoinText(aside, {path, unique}) && ::MoveFileExA(path, aside, 0);
-    if (::DeleteFileA(renamed ? aside : path))
+    std::string aside;
+    const bool renamed = MoveAside(path, aside);
+    if (::DeleteFileA(renamed ? aside.c_str() : path))
         return RemoveResult::Removed;
     const DWORD error = ::GetLastError();
     if (renamed) {
         // A file that cannot be deleted (read-only) is left as it was, under its own name.
-        ::MoveFileExA(aside, path, 0);
+        ::MoveFileExA(aside.c_str(), path, 0);
         return RemoveResult::Failed;
     }
     // Nothing lies at a path whose folder is missing, nor at one longer than the ANSI calls reach: there is
