@@ -1,5 +1,6 @@
 #include "platform/InstallationGuard.h"
 
+#include "platform/RunningAccount.h"
 #include "platform/SystemCallTables.h"
 #include "platform/UniqueHandle.h"
 
@@ -92,9 +93,7 @@ bool OwnedByAdministration(HANDLE mutex) {
     LocalMemory<void> descriptor;
     return ::GetSecurityInfo(mutex, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
                              nullptr, descriptor.out()) == ERROR_SUCCESS &&
-           owner != nullptr &&
-           (::IsWellKnownSid(owner, WinBuiltinAdministratorsSid) ||
-            ::IsWellKnownSid(owner, WinLocalSystemSid));
+           IsAdministrationSid(owner);
 }
 
 GuardResult Take(HANDLE mutex, std::unique_ptr<PrivateNamespace> space, std::unique_ptr<HeldResource>& held) {

@@ -23,6 +23,11 @@ void* QueryTokenUser(std::vector<unsigned char>& buffer) {
     return reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
 }
 
+bool IsAdministrationSid(void* sid) {
+    return sid != nullptr && ::IsValidSid(sid) &&
+           (::IsWellKnownSid(sid, WinBuiltinAdministratorsSid) || ::IsWellKnownSid(sid, WinLocalSystemSid));
+}
+
 namespace {
 
 std::string AccountName(PSID sid) {

@@ -17,6 +17,10 @@ RunningAccount QueryRunningAccount();
 // The running account's SID, held in `buffer`; nullptr when it cannot be read.
 void* QueryTokenUser(std::vector<unsigned char>& buffer);
 
+// Whether a SID is the Administrators group or SYSTEM: what no ordinary user can make an object's owner or
+// act as.
+bool IsAdministrationSid(void* sid);
+
 WindowsVersion QueryWindowsVersion();
 
 // Whether a box the program shows can be seen and answered: not as SYSTEM (a deployment tool's service, or

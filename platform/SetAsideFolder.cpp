@@ -1,6 +1,7 @@
 #include "platform/SetAsideFolder.h"
 
 #include "platform/FixedText.h"
+#include "platform/RunningAccount.h"
 #include "platform/Unfollowed.h"
 #include "platform/UniqueHandle.h"
 
@@ -18,10 +19,6 @@ constexpr DWORD kChangingRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRIT
                                   FILE_WRITE_ATTRIBUTES | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE |
                                   GENERIC_ALL;
 
-bool IsSid(PSID sid, WELL_KNOWN_SID_TYPE type) {
-    return sid != nullptr && ::IsValidSid(sid) && ::IsWellKnownSid(sid, type);
-}
-
 // An earlier run's folder: owned by Administrators, with a protected DACL that lets nobody but
 // Administrators and SYSTEM change it. Ordinary users can make neither, so nothing in it is theirs.
 bool IsEarlierRunsFolder(HANDLE folder) {
@@ -30,7 +27,8 @@ bool IsEarlierRunsFolder(HANDLE folder) {
     LocalMemory<void> descriptor;
     if (::GetSecurityInfo(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
                           &owner, nullptr, &dacl, nullptr, descriptor.out()) != ERROR_SUCCESS ||
-        dacl == nullptr || !IsSid(owner, WinBuiltinAdministratorsSid))
+        dacl == nullptr || owner == nullptr || !::IsValidSid(owner) ||
+        !::IsWellKnownSid(owner, WinBuiltinAdministratorsSid))
         return false;
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
@@ -46,9 +44,7 @@ bool IsEarlierRunsFolder(HANDLE folder) {
             return false;
         const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
         const PSID trustee = const_cast<DWORD*>(&allowed->SidStart);
-        const bool administration =
-            IsSid(trustee, WinBuiltinAdministratorsSid) || IsSid(trustee, WinLocalSystemSid);
-        if (!administration && (allowed->Mask & kChangingRights) != 0)
+        if (!IsAdministrationSid(trustee) && (allowed->Mask & kChangingRights) != 0)
             return false;
     }
     return true;
