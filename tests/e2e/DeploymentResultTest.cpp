@@ -17,12 +17,6 @@ namespace e2e {
 namespace unattended {
 namespace {
 
-constexpr DWORD kSuccess = 0;
-constexpr DWORD kActionFailed = 1603;
-constexpr DWORD kLogNotWritable = 1622;
-constexpr DWORD kInvalidCommandLine = 1639;
-constexpr DWORD kRestartRequired = 3010;
-
 const char kInstallBatch[] = "batch %TEMP%\\Brovalin\\install.bat for 72 mm";
 const char kUninstallBatch[] = "batch %TEMP%Brovalin\\uninstall.bat for 72 mm";
 

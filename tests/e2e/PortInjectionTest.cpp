@@ -16,7 +16,6 @@ namespace e2e {
 namespace unattended {
 namespace {
 
-constexpr DWORD kInvalidCommandLine = 1639;
 constexpr char kInjectedPort[] = "a)else (md C:\\inj2";
 constexpr char kInjectedFolder[] = "C:\\inj2";
 

@@ -236,8 +236,8 @@ TEST_F(OtherWidthInstalledTest, InstallAsksNothingAndOpensThePortDialog) {
 class BatchStartTest : public PreparationTest {};
 
 TEST_F(BatchStartTest, BothFormsRunTheirBatchFromATemporaryFolderWithBlanks) {
-    // Both batches are started through the command processor (`cmd /d /v:off /c ""path""`), the uninstall batch with
-    // the redirection off; a path with blanks must reach both whole.
+    // Both batches are started through the command processor (`cmd /d /v:off /c ""path""`), the uninstall
+    // batch with the redirection off; a path with blanks must reach both whole.
     const std::string temp = JoinPath(scratchFolder(), "Documents and Settings\\Temp");
     // The program's names must fit its 100-byte buffers: a temporary folder of at most 73 characters.
     ASSERT_LE(temp.size() + 1, 73u) << temp << ": a shorter scratch folder is needed (BROVALIN_E2E_SCRATCH)";

@@ -20,7 +20,6 @@ namespace e2e {
 namespace unattended {
 namespace {
 
-constexpr DWORD kActionFailed = 1603;
 constexpr char kBlockedByAnotherAccount[] =
     "Installation is blocked by a program of another user account. Restart the computer and try again.";
 

@@ -18,7 +18,6 @@ namespace e2e {
 namespace unattended {
 namespace {
 
-constexpr DWORD kActionFailed = 1603;
 constexpr char kOtherContent[] = "another program's file\r\n";
 
 enum class Blocker { File, HeldFolder };

@@ -158,8 +158,8 @@ TEST_F(UnattendedLogTest, WholeInstallIsLoggedStepByStep) {
         }
     }
     // The command processor by its full path, and the line it is given.
-    expected.push_back("batch " + launchPath + " for 72 mm started: \"" + commandProcessor + "\" /d /v:off /c \"\"" +
-                       launchPath + "\"\"");
+    expected.push_back("batch " + launchPath + " for 72 mm started: \"" + commandProcessor +
+                       "\" /d /v:off /c \"\"" + launchPath + "\"\"");
     expected.push_back("batch " + launchPath + " for 72 mm ended with exit code 0 after <run time>");
     expected.push_back("exit code 0: success");
 

@@ -19,13 +19,6 @@ namespace e2e {
 namespace unattended {
 namespace {
 
-constexpr DWORD kSuccess = 0;
-constexpr DWORD kNotInstalled = 1;
-constexpr DWORD kActionFailed = 1603;
-constexpr DWORD kInstallInProgress = 1618;
-constexpr DWORD kLogNotWritable = 1622;
-constexpr DWORD kInvalidCommandLine = 1639;
-
 // Another maker's OEM INF, which no removal may touch.
 constexpr char kOtherInf[] = "oem60.inf";
 constexpr char kOtherProvider[] = "Other Printers Ltd";

@@ -22,6 +22,16 @@ constexpr char kMaker[] = "Brovalin System ApS";
 // The bound of one whole run: Uninstall All runs six batches.
 constexpr DWORD kRunMs = 120000;
 
+// The exit codes an unattended run answers, as deployment tools read them: written out here, not taken from
+// the program's sources, so a changed number fails the tests.
+constexpr DWORD kSuccess = 0;
+constexpr DWORD kNotInstalled = 1;
+constexpr DWORD kActionFailed = 1603;
+constexpr DWORD kInstallInProgress = 1618;
+constexpr DWORD kLogNotWritable = 1622;
+constexpr DWORD kInvalidCommandLine = 1639;
+constexpr DWORD kRestartRequired = 3010;
+
 // One start of the program with switches.
 struct Invocation {
     Invocation(std::string argumentText, std::string logFile = std::string(), int seconds = 0)
