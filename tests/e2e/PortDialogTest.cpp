@@ -120,14 +120,22 @@ protected:
         EXPECT_TRUE(::IsWindowVisible(m_dialog));
         EXPECT_TRUE(::IsWindowEnabled(m_dialog));
         // The program puts the focus back once the box has returned, after it is hidden: on a slow machine
-        // (the test guest) the test can look in between.
+        // (the test guest) the test can look in between. There, too, Wine can read the X focus change of the
+        // box's showing only after the box is gone and the dialog active again; finding the X focus on no
+        // window of its own then, it hands the activation to the desktop, which Windows never does. The
+        // dialog keeps the control that had the focus, and activating it again, as a click on it would, shows
+        // it.
         HWND focus = FocusedWindowOf(m_dialog);
         for (const ULONGLONG deadline = ::GetTickCount64() + kWaitMs;
              focus != m_combo && !::IsChild(m_combo, focus) && ::GetTickCount64() < deadline;
-             focus = FocusedWindowOf(m_dialog))
+             focus = FocusedWindowOf(m_dialog)) {
+            if (ActiveWindowOf(m_dialog) == nullptr)
+                ::SetForegroundWindow(m_dialog);
             ::Sleep(50);
+        }
         EXPECT_TRUE(focus == m_combo || ::IsChild(m_combo, focus))
-            << "the focus is on control " << ::GetDlgCtrlID(focus);
+            << "the focus is on control " << ::GetDlgCtrlID(focus) << ", the active window is "
+            << ActiveWindowOf(m_dialog) << " (the dialog is " << m_dialog << ")";
         EXPECT_EQ(EditText(), shownText);
         EXPECT_FALSE(::IsWindowVisible(m_main));
         EXPECT_EQ(ListFolder(tempFolder()), std::vector<std::string>{});

@@ -260,6 +260,14 @@ HWND FocusedWindowOf(HWND window) {
     return thread.hwndFocus;
 }
 
+HWND ActiveWindowOf(HWND window) {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &thread))
+        return nullptr;
+    return thread.hwndActive;
+}
+
 bool ExpectedStagedText(const std::string& templateText, const std::string& mm, const std::string& dots,
                         const std::string& port, std::string* staged) {
     std::string text = templateText;

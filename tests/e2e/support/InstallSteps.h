@@ -68,6 +68,8 @@ bool QuerySelectedIndex(HWND combo, int* index);
 bool SelectPort(HWND combo, const std::string& text);
 // The window that has the keyboard focus in the thread that owns `window`.
 HWND FocusedWindowOf(HWND window);
+// The active window of the thread that owns `window`; null while the thread has none.
+HWND ActiveWindowOf(HWND window);
 
 // What a fixture template becomes once staged: #MM#, #DOTS# and #PORT# replaced and every line ending in
 // CR LF. The sample templates hold no other token; false when one is left (a "#" remains), so a changed
