@@ -10,8 +10,12 @@
 
 WINE_ENV_WINE=${WINE_ENV_WINE:-wine}
 WINE_ENV_WINESERVER=${WINE_ENV_WINESERVER:-wineserver}
-# About 3 in 5,000 Wine starts die at once with this message; nothing else is ever retried.
+# With the address space randomised, about 1 in 3,000 Wine starts here dies at once with this message
+# (c0000018: something already lay where the shared page must go); that start is retried, nothing else is.
+# A program's own start of another (the installer's batch) cannot be retried, so every Wine program is
+# started with the randomisation off: no such failure in 12,000 starts that way, 3 in 9,000 with it on.
 WINE_ENV_START_FAILURE='failed to map the shared user data'
+WINE_ENV_FIXED_LAYOUT=(setarch "$(uname -m)" -R)
 WINE_ENV_START_RETRIES=${WINE_ENV_START_RETRIES:-5}
 WINE_ENV_XVFB_PID=
 WINE_ENV_IDLE_PID=
@@ -81,7 +85,7 @@ wine_env_make_prefix() {
     # Seen once in the slow test guest: wineboot ending with a failure and no word. A second try in a clean
     # prefix is cheap beside a lost run; a second failure is reported.
     for attempt in 1 2; do
-        "$WINE_ENV_WINE" wineboot -i >"$output" 2>&1
+        "${WINE_ENV_FIXED_LAYOUT[@]}" "$WINE_ENV_WINE" wineboot -i >"$output" 2>&1
         status=$?
         [ "$status" -eq 0 ] && break
         wine_env_log "wineboot -i failed (exit status $status, attempt $attempt):"
@@ -114,7 +118,7 @@ wine_env_start_server() {
     local attempt
     for attempt in 1 2 3; do
         # ping waits about one second per echo; this one outlasts any test run.
-        "$WINE_ENV_WINE" ping -n 86400 127.0.0.1 >/dev/null 2>&1 &
+        "${WINE_ENV_FIXED_LAYOUT[@]}" "$WINE_ENV_WINE" ping -n 86400 127.0.0.1 >/dev/null 2>&1 &
         WINE_ENV_IDLE_PID=$!
         sleep 1
         if kill -0 "$WINE_ENV_IDLE_PID" 2>/dev/null; then
@@ -132,7 +136,7 @@ wine_env_run() {
     local errors status attempt=1
     errors=$(mktemp) || return 1
     while :; do
-        WINEDEBUG="${WINEDEBUG:--all},err+virtual" "$WINE_ENV_WINE" "$@" 2>"$errors"
+        WINEDEBUG="${WINEDEBUG:--all},err+virtual" "${WINE_ENV_FIXED_LAYOUT[@]}" "$WINE_ENV_WINE" "$@" 2>"$errors"
         status=$?
         if [ "$status" = 1 ] && grep -q "$WINE_ENV_START_FAILURE" "$errors" &&
             [ "$attempt" -lt "$WINE_ENV_START_RETRIES" ]; then
