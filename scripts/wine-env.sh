@@ -13,7 +13,8 @@ WINE_ENV_WINESERVER=${WINE_ENV_WINESERVER:-wineserver}
 # With the address space randomised, about 1 in 3,000 Wine starts here dies at once with this message
 # (c0000018: something already lay where the shared page must go); that start is retried, nothing else is.
 # A program's own start of another (the installer's batch) cannot be retried, so every Wine program is
-# started with the randomisation off: no such failure in 12,000 starts that way, 3 in 9,000 with it on.
+# started with the randomisation off: none in 6,000 starts that way, 3 in 9,000 with it on (both with the
+# tests' longest TEMP).
 WINE_ENV_START_FAILURE='failed to map the shared user data'
 WINE_ENV_FIXED_LAYOUT=(setarch "$(uname -m)" -R)
 WINE_ENV_START_RETRIES=${WINE_ENV_START_RETRIES:-5}
