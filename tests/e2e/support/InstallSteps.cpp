@@ -75,6 +75,15 @@ bool DeleteWideTree(const std::wstring& path) {
     return ::RemoveDirectoryW(path.c_str()) != FALSE;
 }
 
+// What the thread that owns `window` has of the keyboard and activation; all null when it cannot be read.
+GUITHREADINFO GuiThreadOf(HWND window) {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &thread))
+        return GUITHREADINFO{};
+    return thread;
+}
+
 } // namespace
 
 void InstallFlowTest::SetUp() {
@@ -253,19 +262,11 @@ bool SelectPort(HWND combo, const std::string& text) {
 }
 
 HWND FocusedWindowOf(HWND window) {
-    GUITHREADINFO thread{};
-    thread.cbSize = sizeof thread;
-    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &thread))
-        return nullptr;
-    return thread.hwndFocus;
+    return GuiThreadOf(window).hwndFocus;
 }
 
 HWND ActiveWindowOf(HWND window) {
-    GUITHREADINFO thread{};
-    thread.cbSize = sizeof thread;
-    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &thread))
-        return nullptr;
-    return thread.hwndActive;
+    return GuiThreadOf(window).hwndActive;
 }
 
 bool ExpectedStagedText(const std::string& templateText, const std::string& mm, const std::string& dots,
