@@ -74,8 +74,9 @@ bool UsePackageIn(const std::string& parent, const char* how, InstallLog& log) {
     return true;
 }
 
-// /package names the package; else it is looked up beside the program first, where a deployment tool's
-// content has it, then in the current folder, as the interactive program does.
+// /package names the package; else it is the one beside the program, where a deployment tool's content has
+// it. Never the current folder: a deployment tool or a scheduled task may start the program from a folder
+// that any user can write to, and what the package holds runs as SYSTEM.
 bool FindPackage(const UnattendedRequest& request, InstallLog& log) {
     if (!request.packagePath.empty()) {
         const std::string package = FullPath(request.packagePath);
@@ -87,12 +88,10 @@ bool FindPackage(const UnattendedRequest& request, InstallLog& log) {
         return false;
     }
     const std::string besideProgram = ProgramFolder();
-    const std::string current = FullPath(".");
-    if (UsePackageIn(besideProgram, "beside the program", log) ||
-        UsePackageIn(current, "current folder", log))
+    if (UsePackageIn(besideProgram, "beside the program", log))
         return true;
     log.Line("no driver package: looked for " + besideProgram + "\\" + kPackageFolderName +
-             " (beside the program) and " + current + "\\" + kPackageFolderName + " (current folder)");
+             " (beside the program); name another with /package");
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/HiddenProcess.h"
 
+#include "platform/EnvironmentBlock.h"
 #include "platform/RunningProcess.h"
 #include "platform/SystemCallTables.h"
 #include "platform/UniqueHandle.h"
@@ -83,6 +84,22 @@ private:
     bool m_off = false;
 };
 
+// The program's own environment as its wide block (so that no value outside the ANSI code page is lost), with
+// TEMP and TMP naming the run's own folder, so that what the batch writes to %TEMP% no other user can reach,
+// and NoDefaultCurrentDirectoryInExePath set, so that (from Vista on) the command processor never looks in
+// its current folder for a command named without a path. Empty when a value cannot be converted.
+std::wstring BatchEnvironment(const char* tempFolder) {
+    wchar_t temp[MAX_PATH];
+    if (::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, tempFolder, -1, temp, MAX_PATH) == 0)
+        return std::wstring();
+    wchar_t* own = ::GetEnvironmentStringsW();
+    const std::wstring block = EnvironmentWith<wchar_t>(
+        own, {{L"NoDefaultCurrentDirectoryInExePath", L"1"}, {L"TEMP", temp}, {L"TMP", temp}});
+    if (own != nullptr)
+        ::FreeEnvironmentStringsW(own);
+    return block;
+}
+
 } // namespace
 
 std::unique_ptr<StartedProcess> StartHiddenProcess(const HiddenStart& start) {
@@ -128,6 +145,14 @@ std::unique_ptr<StartedProcess> StartHiddenProcess(const HiddenStart& start) {
         }
     }
 
+    std::wstring environment;
+    if (start.tempFolder != nullptr) {
+        environment = BatchEnvironment(start.tempFolder);
+        if (environment.empty())
+            return nullptr;
+        flags |= CREATE_UNICODE_ENVIRONMENT;
+    }
+
     PROCESS_INFORMATION process;
     ::ZeroMemory(&process, sizeof(process));
     BOOL created = FALSE;
@@ -137,7 +162,8 @@ std::unique_ptr<StartedProcess> StartHiddenProcess(const HiddenStart& start) {
         const RedirectionOff redirectionOff(kernel, start.redirectionOff);
         created =
             ::CreateProcessA(start.program, commandLine.data(), nullptr, nullptr, start.output != nullptr,
-                             flags, nullptr, nullptr, &startup.StartupInfo, &process);
+                             flags, environment.empty() ? nullptr : &environment[0], start.workingFolder,
+                             &startup.StartupInfo, &process);
     }
     if (!created)
         return nullptr;

@@ -18,8 +18,6 @@ struct TempFolderRead {
 struct StagingFolderMade {
     std::string path;
     StagingFolderStatus status;
-    std::string setAside; // what lay at the name, under its new name; empty when nothing did
-    bool setAsideRemoved; // that was an earlier run's folder, and is deleted
 };
 
 struct FileNotOpened {

@@ -22,6 +22,8 @@ enum class TempFolderResult {
     Found,
     TooLong,          // the folder and its terminator do not fit the buffer
     NotRepresentable, // neither the folder's long nor its short name can be written in the ANSI code page
+    NoAcls,           // the folder is on a volume that keeps no access control lists (FAT, exFAT)
+    CannotCreate,     // the run's own folder could not be created in it
 };
 
 enum class RemoveResult { Removed, NotFound, Failed };
@@ -80,6 +82,12 @@ public:
 struct HiddenStart {
     const char* program = nullptr;     // the full path of the program started
     const char* commandLine = nullptr; // the whole command line it reads, its own name first
+    // Its current folder, where the command processor looks first for a command named without a path: the
+    // staging folder, which only administrators can write to.
+    const char* workingFolder = nullptr;
+    // TEMP and TMP in its environment (the program's own, with these set, and with the command processor told
+    // not to search its current folder for commands).
+    const char* tempFolder = nullptr;
     // WOW64 file-system redirection off for the start only, so that a 32-bit program on 64-bit Windows starts
     // the native program of that path; everything else runs as the system set it.
     bool redirectionOff = false;
@@ -99,17 +107,11 @@ public:
 enum class StagingFolderStatus {
     Ready,        // created anew with its protected security and held open for the run
     CannotCreate, // the temporary folder is missing, or the folder could not be created
-    IsLink,       // a junction or symbolic link lies at the name: nothing was moved, followed or changed
-    IsFile,       // a file lies at the name: nothing was moved or changed
-    InUse,        // the folder at the name could not be moved aside (a program holds it open)
-    Changed,      // the name was taken again between the move and the create, or what was created is not the
-                  // plain folder asked for
+    Changed,      // the name was taken, or what was created is not the plain folder asked for
 };
 struct StagingFolder {
     StagingFolderStatus status = StagingFolderStatus::CannotCreate;
     std::unique_ptr<HeldResource> held; // set when Ready; the folder stays held while it lives
-    std::string setAside;               // what lay at the name before, under its new name; or empty
-    bool setAsideRemoved = false;       // that was an earlier run's own folder and is deleted
 };
 
 // One loaded INF file; closed when the object goes.
@@ -136,8 +138,11 @@ class SystemServices {
 public:
     virtual ~SystemServices() = default;
 
-    // The user's temporary folder, ending in a backslash, in the ANSI code page (its short form where the
-    // long one has characters outside it). The buffer's content is unspecified unless Found.
+    // The run's own temporary folder, ending in a backslash, in the ANSI code page: a folder with an
+    // unpredictable name, made at the first call directly under the user's temporary folder (its short form
+    // where the long one has characters outside the code page) with the protected security of the staging
+    // folder, and held for the program's life. Every later call answers the same. The buffer's content is
+    // unspecified unless Found.
     virtual TempFolderResult GetTempFolder(char* buffer, size_t size) = 0;
     // The system folder (for example C:\Windows\system32), no final backslash. False when it does not fit.
     virtual bool GetSystemFolder(char* buffer, size_t size) = 0;
@@ -149,9 +154,8 @@ public:
     virtual RemoveResult RemoveFile(const char* path) = 0;
     // Copies to a new file; false on any failure, an existing destination included.
     virtual bool CopyToNewFile(const char* from, const char* to) = 0;
-    // The staging folder of this run, made anew: whatever folder lies at `path` is moved aside (never opened,
-    // changed or followed), and the new one is created with its protected security in one step and held
-    // open without delete sharing. See StagingFolderStatus.
+    // The staging folder of this run, in the run's own temporary folder: created with its protected security
+    // in one step and held open without delete sharing. See StagingFolderStatus.
     virtual StagingFolder MakeStagingFolder(const char* path) = 0;
     // The machine-wide guard that lets only one installation run at a time. `held` is set when taken.
     virtual GuardResult TakeInstallationGuard(std::unique_ptr<HeldResource>& held) = 0;
@@ -162,7 +166,7 @@ public:
     // Creates a new file; nullptr when it cannot be created, also when it exists.
     virtual std::unique_ptr<OutputStream> CreateNewFile(const char* path) = 0;
 
-    // Starts a program hidden (see HiddenStart), in the current folder. nullptr when it cannot be started.
+    // Starts a program hidden (see HiddenStart). nullptr when it cannot be started.
     virtual std::unique_ptr<StartedProcess> StartHidden(const HiddenStart& start) = 0;
 
     // The INF file names of the system's INF folder as a list of NUL-ended names closed by an empty name,

@@ -10,14 +10,26 @@ public:
     explicit UniqueHandle(HANDLE handle = nullptr) : m_handle(handle) {}
     UniqueHandle(const UniqueHandle&) = delete;
     UniqueHandle& operator=(const UniqueHandle&) = delete;
-    ~UniqueHandle() {
-        if (valid())
-            ::CloseHandle(m_handle);
+    UniqueHandle(UniqueHandle&& other) noexcept : m_handle(other.m_handle) { other.m_handle = nullptr; }
+    UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+        if (this != &other) {
+            Close();
+            m_handle = other.m_handle;
+            other.m_handle = nullptr;
+        }
+        return *this;
     }
+    ~UniqueHandle() { Close(); }
     HANDLE get() const { return m_handle; }
     bool valid() const { return m_handle != nullptr && m_handle != INVALID_HANDLE_VALUE; }
 
 private:
+    void Close() {
+        if (valid())
+            ::CloseHandle(m_handle);
+        m_handle = nullptr;
+    }
+
     HANDLE m_handle;
 };
 

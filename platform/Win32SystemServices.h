@@ -6,10 +6,10 @@
 #include "platform/FatalError.h"
 #include "platform/HiddenProcess.h"
 #include "platform/InstallationGuard.h"
+#include "platform/RunFolder.h"
 #include "platform/RunningAccount.h"
 #include "platform/StagingFolder.h"
 #include "platform/SystemServices.h"
-#include "platform/TempFolder.h"
 #include "platform/Win32Files.h"
 #include "platform/Win32Setup.h"
 #include "platform/Win32Spooler.h"
@@ -22,7 +22,7 @@ public:
         : m_setup("setupapi.dll", reporter), m_spooler("winspool.drv", reporter) {}
 
     TempFolderResult GetTempFolder(char* buffer, size_t size) override {
-        return QueryAnsiTempFolder(buffer, size);
+        return m_runFolder.Get(buffer, size);
     }
     bool GetSystemFolder(char* buffer, size_t size) override {
         return Win32Files::GetSystemFolder(buffer, size);
@@ -57,6 +57,7 @@ public:
     PortList EnumeratePorts() override { return Win32Spooler::EnumeratePorts(*m_spooler); }
 
 private:
+    RunFolder m_runFolder;
     SystemLibraryCalls<SetupCalls> m_setup;
     SystemLibraryCalls<SpoolerCalls> m_spooler;
 };

@@ -38,7 +38,15 @@ struct StartedBatch {
     int headSize;
 };
 
-// Starts the batch of width `headSize` hidden in the current folder, its output going where `ui` takes it;
-// `process` is nullptr when the command processor cannot be named or started. The start is reported.
-StartedBatch StartBatchHidden(SystemServices& system, InstallerUi& ui, const char* batchPath, int headSize,
-                              BatchRedirection redirection);
+// Where a staged batch runs: the staging folder is its current folder, and the run's own temporary folder
+// (which ends in a backslash) its TEMP and TMP, so that nothing another user can write is reached by a
+// command it names without a path or by what it writes to %TEMP%.
+struct BatchFolders {
+    const char* stagingFolder;
+    const char* tempFolder;
+};
+
+// Starts the batch of width `headSize` hidden, its output going where `ui` takes it; `process` is nullptr
+// when the command processor cannot be named or started. The start is reported.
+StartedBatch StartBatchHidden(SystemServices& system, InstallerUi& ui, BatchFolders folders,
+                              const char* batchPath, int headSize, BatchRedirection redirection);

@@ -61,7 +61,7 @@ void DriverSequences::UseStagingFolder(const char* folder) {
     if (m_stagingFolder)
         return;
     StagingFolder made = m_system.MakeStagingFolder(folder);
-    m_ui.Report(event::StagingFolderMade{folder, made.status, made.setAside, made.setAsideRemoved});
+    m_ui.Report(event::StagingFolderMade{folder, made.status});
     EndUnlessStagingFolderReady(m_ui, made.status, folder);
     m_stagingFolder = std::move(made.held);
 }

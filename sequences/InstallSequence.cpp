@@ -89,7 +89,8 @@ void DriverSequences::Install() {
     m_ui.SetInstallProgress(30);
 
     StartedBatch batch =
-        StartBatchHidden(m_system, m_ui, launchPath, m_nHeadSize, BatchRedirection::AsSystemSet);
+        StartBatchHidden(m_system, m_ui, BatchFolders{names[StagedName::Folder], names.TempFolder()},
+                         launchPath, m_nHeadSize, BatchRedirection::AsSystemSet);
     if (!batch.process) {
         m_ui.ShowMessage(kInstallBatchNotStartedMessage, MessageButtons::Ok);
         m_ui.EndProcess(1);

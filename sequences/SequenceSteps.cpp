@@ -10,8 +10,9 @@ namespace {
 const char kTempPathNotUsableMessage[] =
     "The TEMP path contains characters that cannot be used for installation. Set TEMP to another folder and "
     "try again.";
-const char kStagingFolderIsLinkMessage[] =
-    "The folder Brovalin in the TEMP path is a link to another place. Delete it and try again.";
+const char kTempFolderWithoutAclsMessage[] =
+    "The TEMP folder is on a drive that cannot protect the installation's files. Set TEMP to a folder on an "
+    "NTFS drive and try again.";
 
 // Why the staging folder cannot be used, for the user.
 std::string StagingFolderProblem(StagingFolderStatus status, const std::string& path) {
@@ -20,13 +21,6 @@ std::string StagingFolderProblem(StagingFolderStatus status, const std::string& 
         return std::string();
     case StagingFolderStatus::CannotCreate:
         return kCannotCreateTempFolderMessage;
-    case StagingFolderStatus::IsLink:
-        return kStagingFolderIsLinkMessage;
-    case StagingFolderStatus::IsFile:
-        return path + " is a file, not a folder. Delete it and try again.";
-    case StagingFolderStatus::InUse:
-        return "The folder " + path +
-               " is in use by another program and cannot be moved aside. Close that program and try again.";
     case StagingFolderStatus::Changed:
         break;
     }
@@ -56,12 +50,30 @@ StagingNames::StagingNames(SystemServices& system, InstallerUi& ui, int headSize
             BuildStagedName(m_names[static_cast<int>(which)], which, m_tempFolder, headSize) && m_allFit;
 }
 
+namespace {
+
+// Why the temporary folder cannot be used, for the user.
+const char* TempFolderProblem(TempFolderResult answer) {
+    switch (answer) {
+    case TempFolderResult::NotRepresentable:
+        return kTempPathNotUsableMessage;
+    case TempFolderResult::NoAcls:
+        return kTempFolderWithoutAclsMessage;
+    case TempFolderResult::CannotCreate:
+        return kCannotCreateTempFolderMessage;
+    case TempFolderResult::Found:
+    case TempFolderResult::TooLong:
+        break;
+    }
+    return kTempPathTooLongMessage;
+}
+
+} // namespace
+
 void EndUnlessNamesFit(InstallerUi& ui, const StagingNames& names, bool moreFit) {
     if (names.AllFit() && moreFit)
         return;
-    ui.ShowMessage(names.TempFolderAnswer() == TempFolderResult::NotRepresentable ? kTempPathNotUsableMessage
-                                                                                  : kTempPathTooLongMessage,
-                   MessageButtons::Ok);
+    ui.ShowMessage(TempFolderProblem(names.TempFolderAnswer()), MessageButtons::Ok);
     ui.EndProcess(1);
 }
 

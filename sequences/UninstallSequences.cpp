@@ -31,10 +31,11 @@ void StageUninstallBatch(SystemServices& system, InstallerUi& ui, const HeadSize
 // Starts the staged batch hidden. The batch removes the driver with the system's own tools, which a 32-bit
 // process on 64-bit Windows would otherwise reach only through the redirected 32-bit system folder; the
 // redirection is off for the start only.
-StartedBatch StartUninstallBatch(SystemServices& system, InstallerUi& ui, const char* stagedBatch,
+StartedBatch StartUninstallBatch(SystemServices& system, InstallerUi& ui, const StagingNames& names,
                                  int headSize) {
     StartedBatch batch =
-        StartBatchHidden(system, ui, stagedBatch, headSize, BatchRedirection::OffForTheStart);
+        StartBatchHidden(system, ui, BatchFolders{names[StagedName::Folder], names.TempFolder()},
+                         names[StagedName::UninstallBatch], headSize, BatchRedirection::OffForTheStart);
     if (!batch.process)
         ui.ShowMessage(kUninstallBatchNotStartedMessage, MessageButtons::Ok);
     return batch;
@@ -64,7 +65,7 @@ void DriverSequences::Uninstall() {
     m_ui.SetInstallProgress(30);
 
     // A batch that could not be started has nothing to wait for; the purge still removes what it can.
-    StartedBatch batch = StartUninstallBatch(m_system, m_ui, names[StagedName::UninstallBatch], m_nHeadSize);
+    StartedBatch batch = StartUninstallBatch(m_system, m_ui, names, m_nHeadSize);
     if (batch.process)
         WaitForBatch(m_ui, batch, kUninstallWait);
 
@@ -96,7 +97,7 @@ void DriverSequences::RunUninstallForSize(int headSize) {
     StageUninstallBatch(m_system, m_ui, *this, names[StagedName::UninstallBatch]);
     m_ui.SetInstallProgress(m_ui.GetInstallProgress() + 5);
 
-    StartedBatch batch = StartUninstallBatch(m_system, m_ui, names[StagedName::UninstallBatch], m_nHeadSize);
+    StartedBatch batch = StartUninstallBatch(m_system, m_ui, names, m_nHeadSize);
     if (!batch.process)
         return;
     // The first second that the batch runs moves the bar by 6, each further one by 1, to at most 10 above

@@ -18,16 +18,10 @@ const char* Describe(StagingFolderStatus status) {
         return "created and held";
     case StagingFolderStatus::CannotCreate:
         return "cannot be created";
-    case StagingFolderStatus::IsLink:
-        return "refused: a junction or symbolic link lies there";
-    case StagingFolderStatus::IsFile:
-        return "refused: a file lies there";
-    case StagingFolderStatus::InUse:
-        return "refused: the folder there is in use and cannot be moved aside";
     case StagingFolderStatus::Changed:
         break;
     }
-    return "refused: changed by another program while it was being created";
+    return "refused: taken or changed by another program while it was being created";
 }
 
 // The log lines of each event.
@@ -38,19 +32,19 @@ public:
     void operator()(const event::TempFolderRead& e) const {
         switch (e.result) {
         case TempFolderResult::Found:
-            return Write("temporary folder " + e.folder);
+            return Write("temporary folder " + e.folder + " (this run's own)");
         case TempFolderResult::TooLong:
             return Write("temporary folder too long");
+        case TempFolderResult::NoAcls:
+            return Write("temporary folder on a drive that keeps no access control lists");
+        case TempFolderResult::CannotCreate:
+            return Write("temporary folder: this run's own folder cannot be created in it");
         case TempFolderResult::NotRepresentable:
             break;
         }
         return Write("temporary folder not in the ANSI code page");
     }
     void operator()(const event::StagingFolderMade& e) const {
-        if (!e.setAside.empty())
-            Write("folder " + e.path + " set aside as " + e.setAside +
-                  (e.setAsideRemoved ? ": an earlier run's folder, deleted"
-                                     : ": not made by this program, left where it is"));
         Write("staging folder " + e.path + ": " + Describe(e.status));
     }
     void operator()(const event::FileNotOpened& e) const {

@@ -1,6 +1,6 @@
 // What keeps a run safe on a real machine: one installation at a time, a staging folder made anew for the run
-// and held by it, staged files written whole, a temporary folder that names the right place, and a spooler
-// that answers.
+// and held by it, batches that start in it, staged files written whole, a temporary folder that names the
+// right place and can protect it, and a spooler that answers.
 #include "tests/unit/SequenceFixture.h"
 
 namespace {
@@ -9,8 +9,6 @@ using Lines = std::vector<std::string>;
 
 const char kInProgressMessage[] =
     "message Another installation is in progress. Please wait until it has finished.";
-const char kLinkMessage[] =
-    "message The folder Brovalin in the TEMP path is a link to another place. Delete it and try again.";
 const char kSquattedMessage[] =
     "message Installation is blocked by a program of another user account. Restart "
     "the computer and try again.";
@@ -94,13 +92,6 @@ TEST_F(FieldSafety, StagingFolderThatCannotBeMadeStopsBeforeAnythingIsWritten) {
         StagingFolderStatus status;
         std::string message;
     } refusals[] = {
-        {StagingFolderStatus::IsLink, kLinkMessage},
-        {StagingFolderStatus::IsFile,
-         "message " + folder + " is a file, not a folder. Delete it and try again."},
-        {StagingFolderStatus::InUse,
-         "message The folder " + folder +
-             " is in use by another program and cannot be moved aside. Close that "
-             "program and try again."},
         {StagingFolderStatus::Changed, "message The folder " + folder +
                                            " was changed by another program while it was being created. The "
                                            "installation was stopped."},
@@ -121,24 +112,38 @@ TEST_F(FieldSafety, StagingFolderThatCannotBeMadeStopsBeforeAnythingIsWritten) {
     }
 }
 
-TEST_F(FieldSafety, WhatLayAtTheStagingFolderIsSetAsideUntouchedAndNeverRun) {
-    // A folder another user made: files of their own, a batch of their own, a subfolder.
-    system.AddFolder(kStagingFolder);
-    system.AddFile("C:\\Temp\\Brovalin\\install.bat", "planted batch");
-    system.AddFile("C:\\Temp\\Brovalin\\Brovalin72mm.gpd", "planted description");
-    system.AddFolder("C:\\Temp\\Brovalin\\X86");
-    system.AddFile("C:\\Temp\\Brovalin\\X86\\Brovalin72mm.dll", "planted module");
-
-    ASSERT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
-    EXPECT_EQ(LinesFrom("make staging folder C:\\Temp\\Brovalin", 2),
-              (Lines{"make staging folder C:\\Temp\\Brovalin", "set aside as C:\\Temp\\Brovalin.old"}));
-    EXPECT_EQ(system.Content("C:\\Temp\\Brovalin.old\\install.bat"), "planted batch");
-    EXPECT_EQ(system.Content("C:\\Temp\\Brovalin.old\\Brovalin72mm.gpd"), "planted description");
-    EXPECT_EQ(system.Content("C:\\Temp\\Brovalin.old\\X86\\Brovalin72mm.dll"), "planted module");
-    // The batch started is the one this run wrote, in the folder this run made.
-    EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\install.bat"), "install 72 576 on [USB002]\r\n");
-    EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\X86\\Brovalin72mm.dll"), "Brovalin for X86");
-    EXPECT_EQ(BatchStarts(), (Lines{StartOf("C:\\Temp\\\\Brovalin\\install.bat")}));
+// A command the batch names without a path is looked for in its current folder first, and what it writes to
+// %TEMP% lands where TEMP points: both are the run's own folders, never the package's folder or the shared
+// temporary folder.
+TEST_F(FieldSafety, EveryBatchStartsInTheStagingFolderWithTheRunsTemporaryFolderAsTemp) {
+    const struct {
+        const char* what;
+        void (DriverSequences::*run)();
+        bool installedFirst;
+        size_t batches;
+    } runs[] = {
+        {"install", &DriverSequences::OnInstall, false, 1},
+        {"reinstall: uninstall, then install", &DriverSequences::OnInstall, true, 2},
+        {"uninstall", &DriverSequences::OnUninstall, true, 1},
+        {"Uninstall All", &DriverSequences::OnUninstallAll, false, 6},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        system.DeleteFromDisk(SpoolerFile("72"));
+        if (run.installedFirst)
+            InstallDriver("72");
+        ui.questionAnswers.assign(1, MessageAnswer::Yes);
+        FakeBatch removesTheDriver;
+        removesTheDriver.onStart = [&] { system.DeleteFromDisk(SpoolerFile("72")); };
+        system.batches.assign(1, removesTheDriver);
+        system.startFolders.clear();
+        ASSERT_EQ(Run(run.run), std::nullopt);
+        ASSERT_EQ(system.startFolders.size(), run.batches);
+        for (const FakeSystem::StartFolders& folders : system.startFolders) {
+            EXPECT_EQ(folders.working, kStagingFolder);
+            EXPECT_EQ(folders.temp, "C:\\Temp");
+        }
+    }
 }
 
 TEST_F(FieldSafety, OneStagingFolderServesTheWholeRunAndIsMadeBeforeAnythingIsWritten) {
@@ -223,22 +228,35 @@ TEST_F(FieldSafety, StagedFileThatCannotBeRemovedIsNeverWrittenOver) {
     EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\uninstall.bat"), "uninstall 48 384 on [USB001]\r\n");
 }
 
-// Outside the code page, or with a % that the command processor would expand in the batch's path.
-TEST_F(FieldSafety, TemporaryFolderThatCannotNameTheBatchStopsBeforeAnythingIsWritten) {
-    for (const bool percent : {false, true}) {
-        if (percent) {
-            system.tempFolderAnswer = TempFolderResult::Found;
-            system.tempFolder = "C:\\Users\\a%TEMP%b\\";
+// Outside the code page, with a % that the command processor would expand in the batch's path, on a drive
+// that keeps no access control lists (the staging folder's protection would be dropped), or where the run's
+// own folder cannot be made.
+TEST_F(FieldSafety, TemporaryFolderThatCannotHoldTheRunStopsBeforeAnythingIsWritten) {
+    const struct {
+        const char* what;
+        TempFolderResult answer;
+        const char* folder;
+        const char* message;
+    } cases[] = {
+        {"outside the code page", TempFolderResult::NotRepresentable, nullptr, kTempNotUsableMessage},
+        {"a %", TempFolderResult::Found, "C:\\Users\\a%TEMP%b\\", kTempNotUsableMessage},
+        {"no access control lists", TempFolderResult::NoAcls, nullptr,
+         "message The TEMP folder is on a drive that cannot protect the installation's files. Set TEMP to a "
+         "folder on an NTFS drive and try again."},
+        {"run's folder not made", TempFolderResult::CannotCreate, nullptr, kCannotCreateFolderMessage},
+    };
+    for (const auto& c : cases) {
+        system.tempFolderAnswer = c.answer;
+        if (c.folder != nullptr) {
+            system.tempFolder = c.folder;
             system.AddFolder(system.tempFolder);
-        } else {
-            system.tempFolderAnswer = TempFolderResult::NotRepresentable;
         }
         for (const Action& action : kActions) {
-            SCOPED_TRACE(std::string(percent ? "a %, " : "outside the code page, ") + action.name);
+            SCOPED_TRACE(std::string(c.what) + ", " + action.name);
             Prepare(action);
             transcript.lines.clear();
             EXPECT_EQ(Run(action.run), 1);
-            EXPECT_EQ(LinesFrom("temp folder?"), (Lines{"temp folder?", kTempNotUsableMessage, "exit 1"}));
+            EXPECT_EQ(LinesFrom("temp folder?"), (Lines{"temp folder?", c.message, "exit 1"}));
             EXPECT_TRUE(transcript.Only("make staging folder ").empty());
             EXPECT_FALSE(AnyBatchStarted());
         }

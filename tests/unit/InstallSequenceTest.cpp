@@ -319,16 +319,6 @@ TEST_F(InstallSequence, MissingTempFolderIsReportedAndEndsTheProgram) {
                      "message Cannot create temporary folder in the TEMP path for installation", "exit 1"}));
 }
 
-TEST_F(InstallSequence, ExistingStagingFolderIsUsedWithoutAMessage) {
-    system.AddFolder("C:\\Temp\\Brovalin");
-    system.AddFile("C:\\Temp\\Brovalin\\Brovalin72mm.gpd", "left from an earlier run");
-    Select(3);
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
-    EXPECT_TRUE(transcript.Only("message ").empty());
-    EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\Brovalin72mm.gpd"),
-              "*ModelName: \"Brovalin 72mm\"\r\n*Dots: 576\r\n");
-}
-
 TEST_F(InstallSequence, StagedBatchGoneBeforeTheStartEndsTheProgram) {
     Select(3);
     transcript.onLine = [&](const std::string& line) {

@@ -94,13 +94,13 @@ TEST_F(UnattendedRun, InstallLogsEveryStepAndSucceeds) {
         "Windows version 6.1, product type 1 (workstation)",
         "install the driver for 72 mm on port USB001",
         "port USB001 (not among the ports the system lists)",
-        "temporary folder C:\\Temp\\",
+        "temporary folder C:\\Temp\\ (this run's own)",
         "staging folder C:\\Temp\\Brovalin: created and held",
         expanded("install.bat", "install.bat"),
         expanded("Brovalin.gpd", "Brovalin72mm.gpd"),
         expanded("Brovalin.ini", "Brovalin72mm.ini"),
         expanded("Brovalin.inf", "Brovalin72mm.inf"),
-        "temporary folder C:\\Temp\\",
+        "temporary folder C:\\Temp\\ (this run's own)",
         "driver module Brovalin\\win7\\AMD64\\Brovalin.dll copied to "
         "C:\\Temp\\\\Brovalin\\AMD64\\Brovalin72mm.dll",
         "driver module Brovalin\\win7\\AMD64\\kovrel.dll copied to "

@@ -263,6 +263,8 @@ std::unique_ptr<StartedProcess> FakeSystem::Start(const HiddenStart& start) {
     const bool present = !batchFile.empty() && FileExists(batchFile);
     transcript.Add(std::string("start ") + start.program + " | " + start.commandLine +
                    (start.output != nullptr ? " (output taken)" : ""));
+    startFolders.push_back({start.workingFolder != nullptr ? start.workingFolder : "",
+                            start.tempFolder != nullptr ? start.tempFolder : ""});
     if (batch.failsToStart || !present) {
         transcript.Add("start failed");
         return nullptr;
@@ -315,36 +317,15 @@ StagingFolder FakeSystem::MakeStagingFolder(const char* path) {
         result.status = scripted->second;
         return result;
     }
-    if (m_files.count(key)) {
-        result.status = StagingFolderStatus::IsFile;
-        return result;
-    }
-    if (m_folders.count(key)) {
-        // Moved aside whole: the folder and everything below it change their name, nothing else.
-        result.setAside = std::string(path) + ".old";
-        const std::string asideKey = Key(result.setAside);
-        const std::string prefix = key + "\\";
-        std::map<std::string, File> files;
-        for (auto& [fileKey, file] : m_files) {
-            if (fileKey.compare(0, prefix.size(), prefix) == 0) {
-                file.spelling = result.setAside + file.spelling.substr(std::string(path).size());
-                files[asideKey + fileKey.substr(key.size())] = file;
-            } else {
-                files[fileKey] = file;
-            }
-        }
-        m_files = std::move(files);
-        std::map<std::string, std::string> folders;
-        for (const auto& [folderKey, spelling] : m_folders) {
-            if (folderKey == key || folderKey.compare(0, prefix.size(), prefix) == 0)
-                folders[asideKey + folderKey.substr(key.size())] =
-                    result.setAside + spelling.substr(key.size());
-            else
-                folders[folderKey] = spelling;
-        }
-        m_folders = std::move(folders);
-        transcript.Add("set aside as " + result.setAside);
-    }
+    // Each action of a program run gets a run folder of its own, empty: what an earlier action of the same
+    // fake left at the name is gone. (A name taken by another program is scripted: Changed.)
+    const std::string prefix = key + "\\";
+    for (auto file = m_files.begin(); file != m_files.end();)
+        file = file->first.compare(0, prefix.size(), prefix) == 0 ? m_files.erase(file) : std::next(file);
+    for (auto folder = m_folders.begin(); folder != m_folders.end();)
+        folder = folder->first == key || folder->first.compare(0, prefix.size(), prefix) == 0
+                     ? m_folders.erase(folder)
+                     : std::next(folder);
     if (!m_folders.count(Parent(key))) {
         result.status = StagingFolderStatus::CannotCreate;
         return result;

@@ -73,8 +73,14 @@ public:
     // Every file below a folder, as full paths with the spelling they were created with.
     std::vector<std::string> FilesUnder(const std::string& folder) const;
     bool redirectionOff = false;
+    // Each start's current folder and TEMP, in order (empty where none was given).
+    struct StartFolders {
+        std::string working;
+        std::string temp;
+    };
+    std::vector<StartFolders> startFolders;
     // Staging folders that MakeStagingFolder answers with a status other than what the fake file system
-    // gives (Ready after a move aside of an existing folder, IsFile for a file).
+    // gives (Ready, in a run folder emptied for each action).
     std::map<std::string, StagingFolderStatus> stagingFolderStatus;
     // Files whose writes stop being taken after this many bytes: a disk that fills up.
     std::map<std::string, size_t> writeLimit;

@@ -1,4 +1,4 @@
-#include "platform/SetAsideFolder.h"
+#include "platform/EarlierRuns.h"
 
 #include "platform/FixedText.h"
 #include "platform/RunningAccount.h"
@@ -85,7 +85,9 @@ bool RemoveContents(const char* folder, int depth) {
 
 } // namespace
 
-// Deletes the moved-aside folder when an earlier run made it; anything else stays where it is.
+namespace {
+
+// Deletes the folder when an earlier run made it; anything else stays where it is.
 bool RemoveIfEarlierRunsFolder(const char* aside) {
     {
         // Held without delete sharing while it is judged and emptied, so that it cannot be swapped for a link
@@ -98,4 +100,27 @@ bool RemoveIfEarlierRunsFolder(const char* aside) {
     }
     // Removes an empty folder only; whatever lies at the name now, nothing in it or behind it is touched.
     return ::RemoveDirectoryA(aside) != FALSE;
+}
+
+} // namespace
+
+void RemoveEarlierRunFolders(const char* tempFolder, const char* ownName) {
+    char pattern[kPathBufferSize];
+    if (!JoinText(pattern, {tempFolder, kRunFolderPrefix, "*"}))
+        return;
+    WIN32_FIND_DATAA entry;
+    const HANDLE search = ::FindFirstFileA(pattern, &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        char path[kPathBufferSize];
+        // Only plain folders are judged further: a file or a link at such a name is not ours.
+        const DWORD attributes = entry.dwFileAttributes;
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || ::lstrcmpiA(entry.cFileName, ownName) == 0 ||
+            !JoinText(path, {tempFolder, entry.cFileName}))
+            continue;
+        RemoveIfEarlierRunsFolder(path);
+    } while (::FindNextFileA(search, &entry));
+    ::FindClose(search);
 }
