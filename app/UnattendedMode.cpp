@@ -1,6 +1,7 @@
 #include "app/UnattendedMode.h"
 
 #include "app/LogFile.h"
+#include "app/PackageSecurity.h"
 
 #include "app/version.h"
 #include "dialogs/PrinterInstallProgress.h"
@@ -65,34 +66,37 @@ bool IsFolder(const std::string& path) {
 }
 
 // The package's relative paths (Brovalin\...) name the folder found: the current folder is made the one that
-// holds it. Each place looked in is named in the log, the one used or all of them.
-bool UsePackageIn(const std::string& parent, const char* how, InstallLog& log) {
+// holds it. Each place looked in is named in the log, the one used or all of them. The package folder, or
+// empty.
+std::string UsePackageIn(const std::string& parent, const char* how, InstallLog& log) {
     const std::string package = parent + "\\" + kPackageFolderName;
     if (parent.empty() || !IsFolder(package) || !::SetCurrentDirectoryA(parent.c_str()))
-        return false;
+        return std::string();
     log.Line("driver package " + package + " (" + how + ")");
-    return true;
+    return package;
 }
 
 // /package names the package; else it is the one beside the program, where a deployment tool's content has
 // it. Never the current folder: a deployment tool or a scheduled task may start the program from a folder
-// that any user can write to, and what the package holds runs as SYSTEM.
-bool FindPackage(const UnattendedRequest& request, InstallLog& log) {
+// that any user can write to, and what the package holds runs as SYSTEM. The package folder, or empty.
+std::string FindPackage(const UnattendedRequest& request, InstallLog& log) {
     if (!request.packagePath.empty()) {
         const std::string package = FullPath(request.packagePath);
         const size_t slash = package.find_last_of('\\');
-        if (slash != std::string::npos && UsePackageIn(package.substr(0, slash), "/package", log))
-            return true;
-        log.Line("no driver package folder " + (package.empty() ? request.packagePath : package) +
-                 " (/package)");
-        return false;
+        const std::string found = slash == std::string::npos
+                                      ? std::string()
+                                      : UsePackageIn(package.substr(0, slash), "/package", log);
+        if (found.empty())
+            log.Line("no driver package folder " + (package.empty() ? request.packagePath : package) +
+                     " (/package)");
+        return found;
     }
     const std::string besideProgram = ProgramFolder();
-    if (UsePackageIn(besideProgram, "beside the program", log))
-        return true;
-    log.Line("no driver package: looked for " + besideProgram + "\\" + kPackageFolderName +
-             " (beside the program); name another with /package");
-    return false;
+    const std::string found = UsePackageIn(besideProgram, "beside the program", log);
+    if (found.empty())
+        log.Line("no driver package: looked for " + besideProgram + "\\" + kPackageFolderName +
+                 " (beside the program); name another with /package");
+    return found;
 }
 
 // A system library or function that cannot be had ends an unattended run as a failed action, told in the log.
@@ -157,8 +161,11 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
     const RunningAccount account = QueryRunningAccount();
     LogHeader(log, account, HasInteractiveDesktop(account));
 
-    // /status needs no package.
-    const bool packageFound = request.action == UnattendedAction::Status || FindPackage(request, log);
+    // /status needs no package. What the package holds runs as SYSTEM under a deployment tool: only a package
+    // that no account but an administrator can change is run there.
+    const std::string package = request.action == UnattendedAction::Status ? "" : FindPackage(request, log);
+    const bool packageFound = request.action == UnattendedAction::Status ||
+                              (!package.empty() && MayRunPackage(package, account.localSystem, log));
     LoggedFatalError fatalError(log);
     // The progress bar's class, for /passive; loaded by full path like every library the program needs.
     std::unique_ptr<SystemLibrary> commonControls;

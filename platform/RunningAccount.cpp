@@ -28,9 +28,7 @@ bool IsAdministrationSid(void* sid) {
            (::IsWellKnownSid(sid, WinBuiltinAdministratorsSid) || ::IsWellKnownSid(sid, WinLocalSystemSid));
 }
 
-namespace {
-
-std::string AccountName(PSID sid) {
+std::string AccountNameOf(void* sid) {
     char name[256];
     char domain[256];
     DWORD nameSize = sizeof name;
@@ -40,6 +38,8 @@ std::string AccountName(PSID sid) {
         return "unknown";
     return domain[0] == '\0' ? std::string(name) : std::string(domain) + "\\" + name;
 }
+
+namespace {
 
 std::string Narrow(const WCHAR* text) {
     char narrow[128];
@@ -57,7 +57,7 @@ RunningAccount QueryRunningAccount() {
     if (sid == nullptr)
         return account;
     account.localSystem = ::IsWellKnownSid(sid, WinLocalSystemSid) != FALSE;
-    account.name = AccountName(sid);
+    account.name = AccountNameOf(sid);
     return account;
 }
 

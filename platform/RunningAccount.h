@@ -14,6 +14,9 @@ struct RunningAccount {
 
 RunningAccount QueryRunningAccount();
 
+// DOMAIN\name of a SID, or "unknown" when the system cannot tell.
+std::string AccountNameOf(void* sid);
+
 // The running account's SID, held in `buffer`; nullptr when it cannot be read.
 void* QueryTokenUser(std::vector<unsigned char>& buffer);
 

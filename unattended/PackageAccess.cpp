@@ -35,16 +35,16 @@ unsigned long DomainRid(const std::string& sid) {
 // The first named right of `mask`, for the log.
 const char* RightName(unsigned long mask) {
     if (mask & (kGenericAll))
-        return "full control";
+        return "may have full control";
     if (mask & (kWriteData | kAppendData | kGenericWrite))
-        return "write";
+        return "may write";
     if (mask & kDelete)
-        return "delete";
+        return "may delete or rename it";
     if (mask & kDeleteChild)
-        return "delete what it holds";
+        return "may delete or rename what it holds";
     if (mask & kWriteDac)
-        return "change its permissions";
-    return "take ownership";
+        return "may change its permissions";
+    return "may take ownership";
 }
 
 PackageFinding Finding(const SecuredObject& object, const std::string& trustee, const std::string& problem) {
@@ -55,12 +55,12 @@ PackageFinding JudgeObject(const SecuredObject& object) {
     if (!object.read)
         return Finding(object, "", "its permissions cannot be read");
     if (object.isLink)
-        return Finding(object, "", "it is a junction or symbolic link");
+        return Finding(object, "", "it is a junction or symbolic link, which leads elsewhere");
     // An owner may always change the permissions.
     if (!IsTrustedAdministrator(object.owner))
-        return Finding(object, object.owner, "owner: may change its permissions");
+        return Finding(object, object.owner, "owns it, and so may change its permissions");
     if (!object.hasDacl)
-        return Finding(object, "S-1-1-0", "no DACL: everyone may change it");
+        return Finding(object, "S-1-1-0", "may have full control: it has no DACL");
     const unsigned long asked =
         object.place == PackagePlace::InPackage ? kChangesThePackage : kReplacesThePath;
     for (const AccessEntry& entry : object.dacl) {
@@ -90,6 +90,33 @@ bool IsTrustedAdministrator(const std::string& sid) {
     const unsigned long rid = DomainRid(sid);
     // Domain Admins, Enterprise Admins, Group Policy Creator Owners: who can deploy start-up scripts anyway.
     return rid == 512 || rid == 519 || rid == 520;
+}
+
+std::vector<std::string> FoldersAbove(const std::string& path) {
+    size_t rootLength = 0;
+    if (path.size() >= 3 && path[1] == ':' && path[2] == '\\') {
+        rootLength = 3;
+    } else if (path.compare(0, 2, "\\\\") == 0) {
+        const size_t server = path.find('\\', 2);
+        const size_t share = server == std::string::npos ? server : path.find('\\', server + 1);
+        rootLength = share == std::string::npos ? 0 : share + 1;
+    }
+    std::vector<std::string> folders;
+    if (rootLength == 0 || path.size() <= rootLength)
+        return folders;
+    std::string folder = path;
+    while (folder.size() > rootLength && folder.back() == '\\')
+        folder.pop_back();
+    for (;;) {
+        const size_t slash = folder.find_last_of('\\');
+        if (slash == std::string::npos || slash + 1 < rootLength)
+            break;
+        folder.resize(slash + 1 == rootLength ? rootLength : slash);
+        folders.push_back(folder);
+        if (folder.size() == rootLength)
+            break;
+    }
+    return folders;
 }
 
 PackageFinding JudgePackageAccess(const std::vector<SecuredObject>& objects) {

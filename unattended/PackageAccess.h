@@ -47,13 +47,17 @@ struct PackageFinding {
     bool safe = true;
     std::string path;
     std::string trustee; // the account's SID, where an account is to blame
-    std::string problem; // what it may do, for the log: "write", "delete", ...
+    std::string problem; // for the log, after the account where there is one: "may write", ...
 };
 
 // Whether the SID is one the judgement trusts: the machine's Administrators, SYSTEM, TrustedInstaller,
 // CREATOR OWNER, and the domain's administrative groups (Domain Admins, Enterprise Admins, Group Policy
 // Creator Owners).
 bool IsTrustedAdministrator(const std::string& sid);
+
+// The folders above `path` (a full path: C:\a\b or \\server\share\a), nearest first, up to its drive's root
+// (C:\) or its share (\\server\share\); empty for a path of another form.
+std::vector<std::string> FoldersAbove(const std::string& path);
 
 // Judges the objects in order and answers the first finding.
 PackageFinding JudgePackageAccess(const std::vector<SecuredObject>& objects);

@@ -1,5 +1,8 @@
 // Whether an account other than an administrator could change the package a run as SYSTEM reads: a table of
-// descriptors, each judged as part of the package and as a folder of its path.
+// descriptors, each judged as part of the package and as a folder of its path. Only this tier can show the
+// judgement: Wine keeps no DACL and no owner given at creation (it makes both up from the Unix mode, the owner
+// always the running user) and runs every program as an administrator, never as SYSTEM, so under Wine a package
+// is always reported as changeable and an unattended run only warns.
 #include "unattended/PackageAccess.h"
 
 #include <gtest/gtest.h>
@@ -170,8 +173,24 @@ TEST(PackageAccess, NamesTheFirstObjectThatFails) {
     EXPECT_FALSE(finding.safe);
     EXPECT_EQ(finding.path, "C:\\Deploy");
     EXPECT_EQ(finding.trustee, kUsers);
-    EXPECT_EQ(finding.problem, "delete");
+    EXPECT_EQ(finding.problem, "may delete or rename it");
     EXPECT_TRUE(JudgePackageAccess({safe, safe}).safe);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PackageAccess, FoldersAboveThePackageUpToTheRootOrShare) {
+    using Folders = std::vector<std::string>;
+    EXPECT_EQ(FoldersAbove("C:\\Windows\\IMECache\\Brovalin"),
+              (Folders{"C:\\Windows\\IMECache", "C:\\Windows", "C:\\"}));
+    EXPECT_EQ(FoldersAbove("C:\\Brovalin\\"), (Folders{"C:\\"}));
+    EXPECT_EQ(FoldersAbove("\\\\dc\\SYSVOL\\corp\\Policies\\Brovalin"),
+              (Folders{"\\\\dc\\SYSVOL\\corp\\Policies", "\\\\dc\\SYSVOL\\corp", "\\\\dc\\SYSVOL\\"}));
+    EXPECT_EQ(FoldersAbove("C:\\"), Folders{});
+    EXPECT_EQ(FoldersAbove("Brovalin"), Folders{});
+    EXPECT_EQ(FoldersAbove("\\\\server"), Folders{});
 }
 
 } // namespace
