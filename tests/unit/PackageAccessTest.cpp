@@ -1,8 +1,8 @@
 // Whether an account other than an administrator could change the package a run as SYSTEM reads: a table of
 // descriptors, each judged as part of the package and as a folder of its path. Only this tier can show the
-// judgement: Wine keeps no DACL and no owner given at creation (it makes both up from the Unix mode, the owner
-// always the running user) and runs every program as an administrator, never as SYSTEM, so under Wine a package
-// is always reported as changeable and an unattended run only warns.
+// judgement: Wine keeps no DACL and no owner given at creation (it makes both up from the Unix mode, the
+// owner always the running user) and runs every program as an administrator, never as SYSTEM, so under Wine a
+// package is always reported as changeable and an unattended run only warns.
 #include "unattended/PackageAccess.h"
 
 #include <gtest/gtest.h>
