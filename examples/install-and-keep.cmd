@@ -22,7 +22,8 @@ if not exist "%KEEP%\" md "%KEEP%"
 copy /y "%~dp0BrovalinPrintInstaller.exe" "%KEEP%\" >nul
 if errorlevel 1 exit /b 1603
 
-rem The installer looks for the driver package in the current folder first, then beside itself.
-cd /d "%~dp0"
+rem The installer takes the driver package from the folder /package names, else from beside itself (here: the
+rem tool's content folder); never from the current folder. As SYSTEM it refuses a package that anyone but the
+rem administrators could change: the tools' caches under C:\Windows are fine.
 "%~dp0BrovalinPrintInstaller.exe" /install %WIDTH% /port "%PORT%" /quiet /log "%KEEP%\install.log"
 exit /b %ERRORLEVEL%

@@ -27,11 +27,8 @@ set "STATUS=%ERRORLEVEL%"
 if "%STATUS%"=="0" exit /b 0
 if not "%STATUS%"=="1" exit /b %STATUS%
 
-rem The installer looks for the driver package in the current folder first, then beside itself: start it
-rem from the share so that both are the share (pushd gives a UNC path a temporary drive letter).
-pushd "%SHARE%"
-if errorlevel 1 exit /b 1603
+rem The installer takes the driver package from beside itself (here: the share), or from the folder /package
+rem names; never from the current folder. As SYSTEM it refuses a package that anyone but the administrators
+rem could change: only administrators may write to the share's folders.
 "%SHARE%\BrovalinPrintInstaller.exe" /install %WIDTH% /port "%PORT%" /quiet /log "%LOG%"
-set "RESULT=%ERRORLEVEL%"
-popd
-exit /b %RESULT%
+exit /b %ERRORLEVEL%
