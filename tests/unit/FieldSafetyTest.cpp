@@ -23,7 +23,7 @@ const char kStagingFolder[] = "C:\\Temp\\Brovalin";
 
 struct Action {
     const char* name;
-    void (DriverSequences::*run)();
+    ActionResult (DriverSequences::*run)();
 };
 const Action kActions[] = {
     {"Install", &DriverSequences::OnInstall},
@@ -54,10 +54,14 @@ TEST_F(FieldSafety, GuardHeldElsewhereKeepsEveryActionAtTheMainWindow) {
     const struct {
         const char* what;
         bool squatted;
+        ActionStatus status;
         Lines lines;
     } holders[] = {
-        {"another installation", false, {"take guard", "guard busy", kInProgressMessage}},
-        {"another account's program", true, {"take guard", "guard squatted", kSquattedMessage}},
+        {"another installation", false, ActionStatus::Busy, {"take guard", "guard busy", kInProgressMessage}},
+        {"another account's program",
+         true,
+         ActionStatus::BlockedByOtherAccount,
+         {"take guard", "guard squatted", kSquattedMessage}},
     };
     for (const auto& holder : holders) {
         system.guardHeldElsewhere = !holder.squatted;
@@ -66,7 +70,7 @@ TEST_F(FieldSafety, GuardHeldElsewhereKeepsEveryActionAtTheMainWindow) {
             SCOPED_TRACE(std::string(holder.what) + ", " + action.name);
             Prepare(action);
             transcript.lines.clear();
-            EXPECT_EQ(Run(action.run), std::nullopt);
+            EXPECT_EQ(Run(action.run), holder.status);
             EXPECT_EQ(transcript.lines, holder.lines);
             EXPECT_TRUE(ui.mainWindowVisible);
             EXPECT_FALSE(ui.progressWindowOpen);
@@ -82,7 +86,7 @@ TEST_F(FieldSafety, TheGuardIsHeldWhileTheBatchRunsAndLetGoAfterwards) {
         FakeBatch batch;
         batch.onStart = [&] { heldWhileRunning = system.guardHeld; };
         system.batches.assign(1, batch);
-        EXPECT_EQ(Run(action.run), std::nullopt);
+        EXPECT_EQ(Run(action.run), ActionStatus::Done);
         EXPECT_TRUE(heldWhileRunning);
         EXPECT_FALSE(system.guardHeld);
     }
@@ -112,9 +116,9 @@ TEST_F(FieldSafety, StagingFolderThatCannotBeMadeStopsBeforeAnythingIsWritten) {
             Prepare(action);
             system.stagingFolderStatus[system.Key(folder)] = refusal.status;
             transcript.lines.clear();
-            EXPECT_EQ(Run(action.run), 1);
+            EXPECT_EQ(Run(action.run), ActionStatus::Failed);
             EXPECT_EQ(LinesFrom("make staging folder " + folder),
-                      (Lines{"make staging folder " + folder, refusal.message, "exit 1"}));
+                      (Lines{"make staging folder " + folder, refusal.message, "release guard"}));
             EXPECT_TRUE(transcript.Only("create ").empty());
             EXPECT_FALSE(AnyBatchStarted());
         }
@@ -129,7 +133,7 @@ TEST_F(FieldSafety, WhatLayAtTheStagingFolderIsSetAsideUntouchedAndNeverRun) {
     system.AddFolder("C:\\Temp\\Brovalin\\X86");
     system.AddFile("C:\\Temp\\Brovalin\\X86\\Brovalin72mm.dll", "planted module");
 
-    ASSERT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    ASSERT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
     EXPECT_EQ(LinesFrom("make staging folder C:\\Temp\\Brovalin", 2),
               (Lines{"make staging folder C:\\Temp\\Brovalin", "set aside as C:\\Temp\\Brovalin.old"}));
     EXPECT_EQ(system.Content("C:\\Temp\\Brovalin.old\\install.bat"), "planted batch");
@@ -144,7 +148,7 @@ TEST_F(FieldSafety, WhatLayAtTheStagingFolderIsSetAsideUntouchedAndNeverRun) {
 TEST_F(FieldSafety, OneStagingFolderServesTheWholeRunAndIsMadeBeforeAnythingIsWritten) {
     const struct {
         const char* what;
-        void (DriverSequences::*run)();
+        ActionResult (DriverSequences::*run)();
         int batches;
     } runs[] = {
         {"reinstall: uninstall, then install", &DriverSequences::OnInstall, 2},
@@ -158,7 +162,7 @@ TEST_F(FieldSafety, OneStagingFolderServesTheWholeRunAndIsMadeBeforeAnythingIsWr
         removesTheDriver.onStart = [&] { system.DeleteFromDisk(SpoolerFile("72")); };
         system.batches.assign(1, removesTheDriver);
         transcript.lines.clear();
-        ASSERT_EQ(Run(run.run), std::nullopt);
+        ASSERT_EQ(Run(run.run), ActionStatus::Done);
         EXPECT_EQ(transcript.Only("make staging folder "), (Lines{"make staging folder C:\\Temp\\Brovalin"}));
         EXPECT_EQ(transcript.Only("start ").size(), static_cast<size_t>(run.batches));
         EXPECT_LT(IndexOf("make staging folder C:\\Temp\\Brovalin"), IndexOf(transcript.Only("create ")[0]));
@@ -171,7 +175,7 @@ TEST_F(FieldSafety, OneStagingFolderServesTheWholeRunAndIsMadeBeforeAnythingIsWr
 TEST_F(FieldSafety, StagedFileNotWrittenWholeStopsTheRunBeforeItsBatch) {
     const struct {
         const char* what;
-        void (DriverSequences::*run)();
+        ActionResult (DriverSequences::*run)();
         const char* stagedFile;
     } cases[] = {
         {"install batch", &DriverSequences::OnInstall, "C:\\Temp\\Brovalin\\install.bat"},
@@ -183,7 +187,7 @@ TEST_F(FieldSafety, StagedFileNotWrittenWholeStopsTheRunBeforeItsBatch) {
         Prepare(Action{c.what, c.run});
         system.writeLimit[system.Key(c.stagedFile)] = 5; // a disk that fills up after five bytes
         transcript.lines.clear();
-        EXPECT_EQ(Run(c.run), 1);
+        EXPECT_EQ(Run(c.run), ActionStatus::Failed);
         const std::vector<std::string> messages = transcript.Only("message ");
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].rfind("message Unable to write file C:\\Temp", 0), 0u) << messages[0];
@@ -196,7 +200,7 @@ TEST_F(FieldSafety, StagedFileNotWrittenWholeStopsTheRunBeforeItsBatch) {
 
 TEST_F(FieldSafety, DriverModuleThePackageHasButThatCannotBeCopiedStopsTheInstall) {
     system.failingCopies.insert(system.Key("C:\\Temp\\Brovalin\\AMD64\\kovrel72mm.dll"));
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Failed);
     EXPECT_EQ(transcript.Only("message "),
               (Lines{"message Unable to copy file Brovalin\\win7\\AMD64\\kovrel.dll to "
                      "C:\\Temp\\\\Brovalin\\AMD64\\kovrel72mm.dll"}));
@@ -205,7 +209,7 @@ TEST_F(FieldSafety, DriverModuleThePackageHasButThatCannotBeCopiedStopsTheInstal
     // A module the package does not have for this Windows is not needed: the install goes on.
     system.failingCopies.clear();
     system.DeleteFromDisk("Brovalin\\win7\\AMD64\\kovrel.dll");
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
     EXPECT_TRUE(transcript.Only("message ").size() == 1u);
     EXPECT_EQ(transcript.Positions().back(), 100);
 }
@@ -217,7 +221,7 @@ TEST_F(FieldSafety, StagedFileThatCannotBeRemovedIsNeverWrittenOver) {
     FakeBatch holdsItsFile;
     holdsItsFile.onStart = [&] { system.SetReadOnly("C:\\Temp\\Brovalin\\uninstall.bat"); };
     system.batches.assign(1, holdsItsFile);
-    EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), 1);
+    EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), ActionStatus::Failed);
     EXPECT_EQ(transcript.Only("message "), (Lines{"message Unable to create file"}));
     EXPECT_EQ(BatchStarts().size(), 1u);
     EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\uninstall.bat"), "uninstall 48 384 on [USB001]\r\n");
@@ -237,8 +241,9 @@ TEST_F(FieldSafety, TemporaryFolderThatCannotNameTheBatchStopsBeforeAnythingIsWr
             SCOPED_TRACE(std::string(percent ? "a %, " : "outside the code page, ") + action.name);
             Prepare(action);
             transcript.lines.clear();
-            EXPECT_EQ(Run(action.run), 1);
-            EXPECT_EQ(LinesFrom("temp folder?"), (Lines{"temp folder?", kTempNotUsableMessage, "exit 1"}));
+            EXPECT_EQ(Run(action.run), ActionStatus::Failed);
+            EXPECT_EQ(LinesFrom("temp folder?"),
+                      (Lines{"temp folder?", kTempNotUsableMessage, "release guard"}));
             EXPECT_TRUE(transcript.Only("make staging folder ").empty());
             EXPECT_FALSE(AnyBatchStarted());
         }
@@ -247,7 +252,8 @@ TEST_F(FieldSafety, TemporaryFolderThatCannotNameTheBatchStopsBeforeAnythingIsWr
 
 TEST_F(FieldSafety, StoppedSpoolerIsReportedAtTheMainWindowBeforeAnythingIsStaged) {
     system.portListStatus = PortListStatus::SpoolerNotRunning;
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Failed);
+    EXPECT_FALSE(actionResult.endsRun);
     EXPECT_EQ(LinesFrom("ports?"), (Lines{"ports?", kSpoolerMessage, "release guard"}));
     EXPECT_TRUE(ui.mainWindowVisible);
     EXPECT_FALSE(ui.progressWindowOpen);
@@ -255,13 +261,13 @@ TEST_F(FieldSafety, StoppedSpoolerIsReportedAtTheMainWindowBeforeAnythingIsStage
 }
 
 TEST_F(FieldSafety, PortDialogOffersWhatTheSystemListsAndNothingWhenTheListingFails) {
-    ASSERT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    ASSERT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
     EXPECT_EQ(ui.offeredPorts, (Lines{"COM1:", "USB002"}));
 
     // A listing that fails for another reason leaves the user to type the port.
     system.DeleteFromDisk(SpoolerFile("72"));
     system.portListStatus = PortListStatus::Failed;
-    ASSERT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    ASSERT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
     EXPECT_TRUE(ui.offeredPorts.empty());
     EXPECT_EQ(transcript.Positions().back(), 100);
 }
