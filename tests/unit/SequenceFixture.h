@@ -17,7 +17,8 @@
 #include <vector>
 
 inline std::ostream& operator<<(std::ostream& out, ActionStatus status) {
-    const char* const names[] = {"Done", "NothingToDo", "Cancelled", "Busy", "BlockedByOtherAccount", "Failed"};
+    const char* const names[] = {"Done", "NothingToDo",           "Cancelled",
+                                 "Busy", "BlockedByOtherAccount", "Failed"};
     return out << names[static_cast<int>(status)];
 }
 
