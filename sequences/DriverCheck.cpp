@@ -111,9 +111,13 @@ std::string FindingWindowText(const std::vector<WidthFinding>& findings) {
         return "The driver for " + width + " was not replaced: " + HowItEndedShort(first.lastRun) +
                " but the old driver is still installed. It " + kInUseWindowAdvice;
     }
-    // Only Uninstall All finds more than one width.
-    std::string runs;
-    for (size_t i = 0; i < findings.size(); ++i) {
+    // Only Uninstall All finds more than one width. Batches that all ended alike are told once, so that six
+    // widths still fit the window's place.
+    bool alike = true;
+    for (const WidthFinding& finding : findings)
+        alike = alike && HowItEndedShort(finding.lastRun) == HowItEndedShort(first.lastRun);
+    std::string runs = alike ? HowItEndedShort(first.lastRun) + " each time" : std::string();
+    for (size_t i = 0; i < findings.size() && !alike; ++i) {
         if (i > 0)
             runs += i + 1 == findings.size() ? " and " : ", ";
         runs += HowItEndedShort(findings[i].lastRun) + " for " + WidthText(findings[i].headSize);

@@ -218,13 +218,33 @@ const CheckCase kCheckCases[] = {
          t.InstallDriver("104");
      },
      false,
-     "The drivers for 48 mm and 104 mm were not removed: uninstall.bat ended with exit code 0 for 48 mm and "
-     "uninstall.bat ended with exit code 0 for 104 mm, and the drivers are still there. They may be in use "
-     "by a printer or a print job: remove the printer (or restart the computer), then try again.",
+     "The drivers for 48 mm and 104 mm were not removed: uninstall.bat ended with exit code 0 each time, and "
+     "the drivers are still there. They may be in use by a printer or a print job: remove the printer (or "
+     "restart the computer), then try again.",
      {"batch C:\\Temp\\Brovalin\\uninstall.bat for 48 mm ended with exit code 0 but the driver for 48 mm is "
       "still installed: most often a printer that uses it, or a print job, keeps it in use; remove the "
       "printer (or restart the computer) and uninstall again",
       "batch C:\\Temp\\Brovalin\\uninstall.bat for 104 mm ended with exit code 0 but the driver for 104 mm "
+      "is still installed: most often a printer that uses it, or a print job, keeps it in use; remove the "
+      "printer (or restart the computer) and uninstall again"}},
+    {"uninstall all, two widths left by batches that ended differently",
+     &DriverSequences::OnUninstallAll,
+     [](ActionResults& t) {
+         t.InstallDriver("48");
+         t.InstallDriver("104");
+         for (int pass = 0; pass < 5; ++pass)
+             t.Batch(0);
+         t.Batch(5);
+     },
+     false,
+     "The drivers for 48 mm and 104 mm were not removed: uninstall.bat ended with exit code 0 for 48 mm and "
+     "uninstall.bat ended with exit code 5 for 104 mm, and the drivers are still there. They may be in use "
+     "by a "
+     "printer or a print job: remove the printer (or restart the computer), then try again.",
+     {"batch C:\\Temp\\Brovalin\\uninstall.bat for 48 mm ended with exit code 0 but the driver for 48 mm is "
+      "still installed: most often a printer that uses it, or a print job, keeps it in use; remove the "
+      "printer (or restart the computer) and uninstall again",
+      "batch C:\\Temp\\Brovalin\\uninstall.bat for 104 mm ended with exit code 5 but the driver for 104 mm "
       "is still installed: most often a printer that uses it, or a print job, keeps it in use; remove the "
       "printer (or restart the computer) and uninstall again"}},
 };
