@@ -84,15 +84,14 @@ void CPrinterInstallProgress::ShowOutcome(const DriverCheck& check) {
     const std::string text = CompletionText(check, templateText);
     if (text.empty())
         return;
-    ::SetWindowTextA(completion, text.c_str());
-    // The lines of a finding take the room down to the buttons, and read from the left.
-    RECT area = kOutcomeArea;
-    ::MapDialogRect(m_hWnd, &area);
-    ::MoveWindow(completion, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+    // A finding reads from the left; its lines take the room down to the buttons.
     if (!check.Holds())
         ::SetWindowLongA(completion, GWL_STYLE,
                          (::GetWindowLongA(completion, GWL_STYLE) & ~SS_TYPEMASK) | SS_LEFT);
-    ::InvalidateRect(completion, nullptr, TRUE);
+    ::SetWindowTextA(completion, text.c_str());
+    RECT area = kOutcomeArea;
+    ::MapDialogRect(m_hWnd, &area);
+    ::MoveWindow(completion, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
 }
 
 void InitCommonControlsFrom(const SystemLibrary& commonControls) {

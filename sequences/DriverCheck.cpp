@@ -4,8 +4,6 @@
 #include "prep/DriverProbe.h"
 #include "prep/HeadSizeCatalogue.h"
 
-#include <cctype>
-
 namespace {
 
 constexpr unsigned long kRestartRequired = 3010;
@@ -15,7 +13,7 @@ constexpr unsigned long kRestartInitiated = 1641;
 constexpr size_t kMaxComparedBytes = 1 << 20;
 
 // The pieces the log and the window share.
-const char kRestartCompletes[] = "a restart of the computer completes the action";
+const char kRestartCompletes[] = " restart of the computer completes the action"; // after "a" or "A"
 const char kInUseLogAdvice[] =
     "most often a printer that uses it, or a print job, keeps it in use; remove the "
     "printer (or restart the computer) and ";
@@ -75,12 +73,6 @@ std::string HowItEndedShort(const std::optional<event::BatchEnded>& run) {
     if (!run->known)
         return name + " ended with an exit code that cannot be told";
     return name + " ended with exit code " + std::to_string(run->exitCode);
-}
-
-std::string Capitalised(std::string text) {
-    if (!text.empty())
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    return text;
 }
 
 // "72 mm", "72 mm and 80 mm", "48 mm, 72 mm and 80 mm".
@@ -188,7 +180,7 @@ std::string FindingLogLine(const WidthFinding& finding) {
 }
 
 std::string RestartLogLine(unsigned long restartCode) {
-    return std::string(kRestartCompletes) + " (batch exit code " + std::to_string(restartCode) +
+    return "a" + std::string(kRestartCompletes) + " (batch exit code " + std::to_string(restartCode) +
            "); the installer does not restart it";
 }
 
@@ -199,7 +191,7 @@ std::string CompletionText(const DriverCheck& check, const char* templateText) {
         return HowItEndedShort(check.failedBatch) + " for " + WidthText(check.failedBatch->headSize) +
                ": the driver package reported a failure. " + kPackageWindowAdvice;
     if (check.restartCode != 0)
-        return std::string(templateText) + "\n" + Capitalised(kRestartCompletes) + " (batch exit code " +
+        return std::string(templateText) + "\n" + "A" + kRestartCompletes + " (batch exit code " +
                std::to_string(check.restartCode) + ").";
     return std::string();
 }
