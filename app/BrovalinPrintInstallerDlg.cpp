@@ -19,16 +19,24 @@ CBrovalinPrintInstallerDlg::CBrovalinPrintInstallerDlg(SystemServices& system,
                                                        CPrinterPortSelection& portDialog,
                                                        CPrinterInstallProgress& progressWindow)
     : CDialog(IDD_BROVALINPRINTINSTALLER_DIALOG), m_hIcon(theApp.LoadIcon(IDR_MAINFRAME)),
-      m_ui(*this, portDialog, progressWindow), m_sequences(system, m_ui) {}
+      m_progressWindow(progressWindow), m_ui(*this, portDialog, progressWindow), m_sequences(system, m_ui) {}
 
-void CBrovalinPrintInstallerDlg::RunSequence(void (DriverSequences::*action)()) {
+void CBrovalinPrintInstallerDlg::RunSequence(ActionResult (DriverSequences::*action)()) {
     // The waits for a batch handle the main window's messages too: a click that reaches the hidden window
     // then must not start a second action inside the first.
     if (m_bSequenceRunning)
         return;
     m_bSequenceRunning = true;
-    (m_sequences.*action)();
+    const ActionResult result = (m_sequences.*action)();
     m_bSequenceRunning = false;
+    ShowResult(result);
+}
+
+void CBrovalinPrintInstallerDlg::ShowResult(const ActionResult& result) {
+    if (result.status == ActionStatus::Done)
+        m_progressWindow.ShowOutcome(result.check);
+    else if (result.endsRun)
+        std::exit(result.status == ActionStatus::Failed ? 1 : 0);
 }
 
 void CBrovalinPrintInstallerDlg::OnExit() {

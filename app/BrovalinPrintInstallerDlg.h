@@ -29,10 +29,15 @@ private:
     void OnExit();
     // While an action runs, the hidden main window must not end the program: Task Manager's End task and a
     // WM_CLOSE reach it as IDCANCEL, which would end the run half-way once the action returns.
-    void RunSequence(void (DriverSequences::*action)());
+    void RunSequence(ActionResult (DriverSequences::*action)());
+    // An action's end as the window shows it: a completed action's window says whether the drivers are as
+    // asked; a failure after the main window was left ends the program with 1, a declined reinstall with 0;
+    // anything else leaves the main window as the action left it.
+    void ShowResult(const ActionResult& result);
 
     static const CommandBinding<CBrovalinPrintInstallerDlg> kCommandBindings[4];
 
+    CPrinterInstallProgress& m_progressWindow;
     CMainWindowUi m_ui;
     DriverSequences m_sequences;
     bool m_bSequenceRunning = false;

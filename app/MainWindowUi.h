@@ -8,8 +8,6 @@
 #include "platform/InstallerUi.h"
 #include "toolkit/MessageBox.h"
 
-#include <cstdlib>
-
 class CMainWindowUi : public InstallerUi {
 public:
     CMainWindowUi(CWnd& mainDialog, CPrinterPortSelection& portDialog,
@@ -42,7 +40,6 @@ public:
     // The windows show what a sequence did through the bar and the messages alone.
     void Report(const SequenceEvent&) override {}
     ProcessOutput* BatchOutput() override { return nullptr; }
-    [[noreturn]] void EndProcess(int exitCode) override { std::exit(exitCode); }
 
 private:
     CWnd& m_mainDialog;

@@ -174,8 +174,7 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
         InitCommonControlsFrom(*commonControls);
     }
     PassiveProgress passive(progressWindow);
-    UnattendedInstallerUi ui(request, log, request.ui == UnattendedUi::Passive ? &passive : nullptr,
-                             [](int exitCode) { std::exit(exitCode); });
+    UnattendedInstallerUi ui(request, log, request.ui == UnattendedUi::Passive ? &passive : nullptr);
     Win32SystemServices system(fatalError);
     return RunUnattendedAction(request, ::IsUserAnAdmin() != FALSE, packageFound, system, ui, log);
 }

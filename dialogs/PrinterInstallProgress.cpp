@@ -15,6 +15,10 @@ const CommandBinding<CPrinterInstallProgress> CPrinterInstallProgress::kCommandB
 namespace {
 
 constexpr int kCompletedPosition = 100;
+// The template's completion text and more.
+constexpr int kCompletionTextBufferSize = 256;
+// Where an outcome's text goes, in dialog units: the completion text's place, taller.
+constexpr RECT kOutcomeArea{113, 111, 313, 178};
 
 static_assert(sizeof(INITCOMMONCONTROLSEX) == 8, "INITCOMMONCONTROLSEX is 8 bytes");
 
@@ -38,14 +42,14 @@ void CPrinterInstallProgress::OnFinish() {
     if (!m_bCompleted)
         return;
     OnOK();
-    std::exit(0);
+    std::exit(m_nFinishExitCode);
 }
 
 void CPrinterInstallProgress::OnExit() {
     if (!m_bCompleted)
         return;
     OnCancel();
-    std::exit(0);
+    std::exit(m_nFinishExitCode);
 }
 
 void CPrinterInstallProgress::OpenProgressWindow(CWnd& mainDialog) {
@@ -53,6 +57,7 @@ void CPrinterInstallProgress::OpenProgressWindow(CWnd& mainDialog) {
     // A window made earlier and destroyed since left its bar handle behind; the new window attaches anew.
     m_progress.m_hWnd = nullptr;
     m_bCompleted = false;
+    m_nFinishExitCode = 0;
     Create(IDD_PRINTER_INSTALL_PROGRESS);
     ShowWindow(SW_RESTORE);
 }
@@ -69,6 +74,24 @@ void CPrinterInstallProgress::SetInstallProgress(int position) {
 
 int CPrinterInstallProgress::GetInstallProgress() {
     return m_progress.GetPos();
+}
+
+void CPrinterInstallProgress::ShowOutcome(const DriverCheck& check) {
+    m_nFinishExitCode = check.Holds() ? 0 : 1;
+    const HWND completion = GetDlgItem(IDC_STATIC_COMPLETED);
+    char templateText[kCompletionTextBufferSize] = {};
+    ::GetWindowTextA(completion, templateText, sizeof templateText);
+    const std::string text = CompletionText(check, templateText);
+    if (text.empty())
+        return;
+    // A finding reads from the left; its lines take the room down to the buttons.
+    if (!check.Holds())
+        ::SetWindowLongA(completion, GWL_STYLE,
+                         (::GetWindowLongA(completion, GWL_STYLE) & ~SS_TYPEMASK) | SS_LEFT);
+    ::SetWindowTextA(completion, text.c_str());
+    RECT area = kOutcomeArea;
+    ::MapDialogRect(m_hWnd, &area);
+    ::MoveWindow(completion, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
 }
 
 void InitCommonControlsFrom(const SystemLibrary& commonControls) {

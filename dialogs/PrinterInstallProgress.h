@@ -2,6 +2,7 @@
 // completion text and Finish, which ends the program.
 #pragma once
 
+#include "sequences/DriverCheck.h"
 #include "toolkit/Dialog.h"
 
 class CPrinterInstallProgress : public CDialog {
@@ -13,11 +14,17 @@ public:
     // Moves the bar; 100 switches to the completed state, any other position to the running state.
     void SetInstallProgress(int position);
     int GetInstallProgress();
+    // After the action's end, in the completed state: where the drivers are not as asked, the completion
+    // text says so instead and Finish ends the program with exit code 1; a restart the package asked for adds
+    // a line.
+    void ShowOutcome(const DriverCheck& check);
 
     CProgressCtrl m_progress;
     // Set by position 100. Until then the window cannot be closed in any way: a batch may still be running,
     // and ending the program then would abandon the run half-way with a success code.
     bool m_bCompleted = false;
+    // What Finish (or Enter, or Escape) ends the program with once completed.
+    int m_nFinishExitCode = 0;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -35,7 +35,4 @@ public:
     virtual void Report(const SequenceEvent& event) = 0;
     // Where a started batch's output goes; nullptr: it is not taken.
     virtual ProcessOutput* BatchOutput() = 0;
-
-    // Ends the process with the runtime's normal exit.
-    [[noreturn]] virtual void EndProcess(int exitCode) = 0;
 };

@@ -15,14 +15,18 @@ const char* const kDriverSubfolders[] = {
 } // namespace
 
 bool IsDriverInstalled(SystemServices& system, const char* probeName) {
+    char path[kNameBufferSize];
+    return FindInstalledDriver(system, probeName, path);
+}
+
+bool FindInstalledDriver(SystemServices& system, const char* probeName, char (&path)[kNameBufferSize]) {
     // A path that does not fit the path limit could not exist for the ANSI file calls, so a name that would
     // not fit counts as absent instead of being cut short and asked about.
     char systemFolder[kNameBufferSize];
     if (!system.GetSystemFolder(systemFolder, sizeof systemFolder))
         return false;
     for (const char* subfolder : kDriverSubfolders) {
-        char probePath[kNameBufferSize];
-        if (JoinText(probePath, {systemFolder, subfolder, probeName}) && system.Exists(probePath))
+        if (JoinText(path, {systemFolder, subfolder, probeName}) && system.Exists(path))
             return true;
     }
     return false;

@@ -127,14 +127,13 @@ ExpansionResult ExpandTemplate(InputStream& source, OutputStream& destination, c
     return expansion.Finish();
 }
 
-void ExpandTemplateFile(SystemServices& system, InstallerUi& ui, const char* destinationPath,
-                        const HeadSizeSelection& dlg, const char* sourcePath) {
+std::string ExpandTemplateFile(SystemServices& system, InstallerUi& ui, const char* destinationPath,
+                               const HeadSizeSelection& dlg, const char* sourcePath) {
     // The source is opened first so that a missing package file leaves the staging file untouched.
     std::unique_ptr<InputStream> source = system.OpenForReading(sourcePath);
     if (!source) {
         ui.Report(event::FileNotOpened{sourcePath});
-        ui.ShowMessage("Unable to open file", MessageButtons::Ok);
-        ui.EndProcess(1);
+        return "Unable to open file";
     }
     // Written anew, never over the old file: a handle another program opened on the old one must not reach
     // what the elevated batch later runs.
@@ -143,16 +142,11 @@ void ExpandTemplateFile(SystemServices& system, InstallerUi& ui, const char* des
         ui.Report(event::FileNotRemoved{destinationPath});
     else if (!(destination = system.CreateNewFile(destinationPath)))
         ui.Report(event::FileNotCreated{destinationPath});
-    if (!destination) {
-        ui.ShowMessage(kCannotCreateFileMessage, MessageButtons::Ok);
-        ui.EndProcess(1);
-    }
+    if (!destination)
+        return kCannotCreateFileMessage;
     ExpansionResult expanded = ExpandTemplate(*source, *destination, dlg);
     expanded.complete = destination->Close() && expanded.complete;
     ui.Report(event::FileExpanded{sourcePath, destinationPath, expanded.bytesWritten, expanded.complete});
     // A file cut short (a full disk) must never be run or installed.
-    if (!expanded.complete) {
-        ui.ShowMessage((std::string("Unable to write file ") + destinationPath).c_str(), MessageButtons::Ok);
-        ui.EndProcess(1);
-    }
+    return expanded.complete ? std::string() : std::string("Unable to write file ") + destinationPath;
 }

@@ -6,6 +6,8 @@
 #include "platform/SystemServices.h"
 #include "prep/HeadSizeCatalogue.h"
 
+#include <string>
+
 // The expansion itself, on already-open binary streams.
 extern const char kCannotCreateFileMessage[];
 
@@ -16,7 +18,7 @@ struct ExpansionResult {
 
 ExpansionResult ExpandTemplate(InputStream& source, OutputStream& destination, const HeadSizeSelection& dlg);
 
-// Opens both files, expands, closes. A file that cannot be opened is reported ("Unable to open file" or
-// "Unable to create file") and ends the process with exit code 1.
-void ExpandTemplateFile(SystemServices& system, InstallerUi& ui, const char* destinationPath,
-                        const HeadSizeSelection& dlg, const char* sourcePath);
+// Opens both files, expands, closes. Empty when the file was staged whole; else the message for the user
+// ("Unable to open file", "Unable to create file", "Unable to write file <path>"), the run to stop there.
+std::string ExpandTemplateFile(SystemServices& system, InstallerUi& ui, const char* destinationPath,
+                               const HeadSizeSelection& dlg, const char* sourcePath);

@@ -1,13 +1,18 @@
 // The three actions of the main window: install, uninstall one width, uninstall all widths. The main dialog
 // owns one and drives it from its buttons; the sequences reach the system and the windows only through the
-// two interfaces they are given.
+// two interfaces they are given, and hand each action's result back to the front end that asked for it.
 #pragma once
 
 #include "platform/InstallerUi.h"
 #include "platform/SystemServices.h"
 #include "prep/HeadSizeCatalogue.h"
+#include "sequences/ActionResult.h"
 
 #include <memory>
+#include <string>
+
+struct StartedBatch;
+struct WaitProgress;
 
 class DriverSequences : public HeadSizeSelection {
 public:
@@ -18,27 +23,42 @@ public:
     // Sets m_nHeadSize from the first checked radio button; without one, says so and answers false.
     bool ReadSelectedHeadSize();
 
-    void OnInstall() { RunGuarded(&DriverSequences::Install); }
-    void OnUninstall() { RunGuarded(&DriverSequences::Uninstall); }
-    void OnUninstallAll() { RunGuarded(&DriverSequences::UninstallAll); }
+    ActionResult OnInstall() { return RunGuarded(&DriverSequences::Install); }
+    ActionResult OnUninstall() { return RunGuarded(&DriverSequences::Uninstall); }
+    ActionResult OnUninstallAll() { return RunGuarded(&DriverSequences::UninstallAll); }
     void RunUninstallForSize(int headSize);
 
 private:
-    // Holds the machine-wide installation guard and the staging folder for the outermost action of a run.
+    // Holds the machine-wide installation guard and the staging folder for the action.
     friend class GuardedAction;
-    void RunGuarded(void (DriverSequences::*action)());
+    ActionResult RunGuarded(void (DriverSequences::*action)());
     void Install();
+    // The install proper, after the probe; `reinstall`: it follows the uninstall of the same width.
+    void InstallWidth(bool reinstall);
     void Uninstall();
+    // The uninstall proper, after the probe; `judged`: the drivers are checked afterwards (not so when the
+    // install of a reinstall follows).
+    void UninstallWidth(bool judged);
     void UninstallAll();
-    // Makes the run's staging folder at its first use (ending the program when it cannot be made); every
-    // later pass of the same action uses the same folder.
-    void UseStagingFolder(const char* folder);
+    // Opens the progress window: from here on the main window stays hidden.
+    void OpenProgress();
+    // Ends the action as failed with `message`, which the user is shown.
+    void Fail(const std::string& message);
+    // Fails with `problem` unless it is empty; true when it did.
+    bool Stopped(const std::string& problem);
+    // Ends the action as `status` without a message of its own.
+    void EndAs(ActionStatus status);
+    // Runs the batch's wait and keeps its end in the result.
+    void WaitAndKeep(StartedBatch& batch, WaitProgress progress);
+    // Makes the run's staging folder at its first use; every later pass of the same action uses the same
+    // folder. The problem to tell the user when it cannot be made, else empty.
+    std::string UseStagingFolder(const char* folder);
 
     SystemServices& m_system;
     InstallerUi& m_ui;
     std::unique_ptr<HeldResource> m_installationGuard;
-    int m_guardedActions = 0;
-    // Held from its first use until the outermost action ends: the reinstall path's uninstall and install,
-    // and all passes of Uninstall All, stage into the one folder.
+    // Held from its first use until the action ends: the reinstall path's uninstall and install, and all
+    // passes of Uninstall All, stage into the one folder.
     std::unique_ptr<HeldResource> m_stagingFolder;
+    ActionResult m_result;
 };

@@ -11,8 +11,7 @@ const char kGuardSquattedMessage[] =
     "Installation is blocked by a program of another user account. Restart the computer and try again.";
 } // namespace
 
-// The reinstall path runs an uninstall and an install inside one Install: only the outermost action takes the
-// guard, and its end releases the guard and the staging folder.
+// The guard is taken once per action, here; the action's end releases the staging folder and the guard.
 class GuardedAction {
 public:
     explicit GuardedAction(DriverSequences& sequences);
@@ -28,40 +27,44 @@ private:
 };
 
 GuardedAction::GuardedAction(DriverSequences& sequences) : m_sequences(sequences) {
-    if (m_sequences.m_guardedActions == 0) {
-        switch (m_sequences.m_system.TakeInstallationGuard(m_sequences.m_installationGuard)) {
-        case GuardResult::Taken:
-            break;
-        case GuardResult::Busy:
-            m_sequences.m_ui.ShowMessage(kInstallationInProgressMessage, MessageButtons::Ok);
-            return;
-        case GuardResult::OtherAccount:
-            m_sequences.m_ui.ShowMessage(kGuardSquattedMessage, MessageButtons::Ok);
-            return;
-        }
+    switch (m_sequences.m_system.TakeInstallationGuard(m_sequences.m_installationGuard)) {
+    case GuardResult::Taken:
+        m_held = true;
+        return;
+    case GuardResult::Busy:
+        m_sequences.m_result.status = ActionStatus::Busy;
+        m_sequences.m_result.message = kInstallationInProgressMessage;
+        break;
+    case GuardResult::OtherAccount:
+        m_sequences.m_result.status = ActionStatus::BlockedByOtherAccount;
+        m_sequences.m_result.message = kGuardSquattedMessage;
+        break;
     }
-    ++m_sequences.m_guardedActions;
-    m_held = true;
+    m_sequences.m_ui.ShowMessage(m_sequences.m_result.message.c_str(), MessageButtons::Ok);
 }
 
 GuardedAction::~GuardedAction() {
-    if (m_held && --m_sequences.m_guardedActions == 0) {
+    if (m_held) {
         m_sequences.m_stagingFolder.reset();
         m_sequences.m_installationGuard.reset();
     }
 }
 
-void DriverSequences::RunGuarded(void (DriverSequences::*action)()) {
-    const GuardedAction guarded(*this);
-    if (guarded.Held())
-        (this->*action)();
+ActionResult DriverSequences::RunGuarded(void (DriverSequences::*action)()) {
+    m_result = ActionResult();
+    {
+        const GuardedAction guarded(*this);
+        if (guarded.Held())
+            (this->*action)();
+    }
+    return std::move(m_result);
 }
 
-void DriverSequences::UseStagingFolder(const char* folder) {
+std::string DriverSequences::UseStagingFolder(const char* folder) {
     if (m_stagingFolder)
-        return;
+        return std::string();
     StagingFolder made = m_system.MakeStagingFolder(folder);
     m_ui.Report(event::StagingFolderMade{folder, made.status});
-    EndUnlessStagingFolderReady(m_ui, made.status, folder);
     m_stagingFolder = std::move(made.held);
+    return StagingFolderProblem(made.status, folder);
 }

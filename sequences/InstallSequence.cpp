@@ -26,40 +26,52 @@ constexpr WaitProgress kInstallWait{40, 90, 5};
 
 void DriverSequences::Install() {
     if (!ReadSelectedHeadSize())
-        return;
+        return EndAs(ActionStatus::Cancelled);
 
     char probeName[kProbeNameBufferSize];
     if (BuildProbeName(probeName, m_nHeadSize) && IsDriverInstalled(m_system, probeName)) {
-        if (m_ui.ShowMessage(kReinstallQuestion, MessageButtons::YesNo) != MessageAnswer::Yes)
-            m_ui.EndProcess(0);
-        Uninstall();
-        // The uninstall leaves its progress window completed; the install opens a fresh one.
+        if (m_ui.ShowMessage(kReinstallQuestion, MessageButtons::YesNo) != MessageAnswer::Yes) {
+            // Nothing has been changed; the program ends as the user left it.
+            m_result.message = kReinstallQuestion;
+            m_result.endsRun = true;
+            return EndAs(ActionStatus::NothingToDo);
+        }
+        UninstallWidth(false);
+        if (m_result.status != ActionStatus::Done)
+            return;
+        // The uninstall leaves its progress window completed; the install opens a fresh one. Whether the
+        // uninstall removed the driver is told by what the install leaves in the spooler's folder.
         m_ui.DestroyProgressWindow();
-        Install();
-        return;
+        m_result.endsRun = false;
+        return InstallWidth(true);
     }
+    InstallWidth(false);
+}
 
+void DriverSequences::InstallWidth(bool reinstall) {
     // Without the spooler the install batch cannot add a printer: say so before anything is staged.
     const PortList ports = m_system.EnumeratePorts();
     if (ports.status == PortListStatus::SpoolerNotRunning) {
-        m_ui.ShowMessage(kSpoolerNotRunningMessage, MessageButtons::Ok);
-        return;
+        // After a reinstall's uninstall the main window is hidden: it comes back, as after a cancelled port.
+        if (reinstall)
+            m_ui.RestoreMainWindow();
+        return Fail(kSpoolerNotRunningMessage);
     }
 
     m_ui.HideMainWindow();
     std::string port;
     if (!m_ui.AskForPort(ports.names, port)) {
         m_ui.RestoreMainWindow();
-        return;
+        return EndAs(ActionStatus::Cancelled);
     }
     // A port that does not fit leaves the buffer empty and is treated like no port at all.
     JoinText(g_szPortName, {port.c_str()});
     if (g_szPortName[0] == '\0') {
         m_ui.RestoreMainWindow();
-        return;
+        return EndAs(ActionStatus::Cancelled);
     }
 
-    m_ui.OpenProgressWindow();
+    OpenProgress();
     m_ui.SetInstallProgress(10);
 
     const StagingNames names(m_system, m_ui, m_nHeadSize,
@@ -67,24 +79,31 @@ void DriverSequences::Install() {
                               StagedName::SettingsFile, StagedName::SetupFile});
     // The batch is started under a path of its own, with a separator of its own after the folder.
     char launchPath[kLaunchPathBufferSize];
-    EndUnlessNamesFit(m_ui, names, BuildLaunchPath(launchPath, names.TempFolder()));
-    UseStagingFolder(names[StagedName::Folder]);
+    const bool launchPathFits = names.AllFit() && BuildLaunchPath(launchPath, names.TempFolder());
+    if (Stopped(NamesProblem(names, launchPathFits)) || Stopped(UseStagingFolder(names[StagedName::Folder])))
+        return;
 
-    ExpandTemplateFile(m_system, m_ui, names[StagedName::InstallBatch], *this, kPackageInstallBatch);
-    ExpandTemplateFile(m_system, m_ui, names[StagedName::DescriptionFile], *this,
-                       kPackageDescriptionTemplate);
-    ExpandTemplateFile(m_system, m_ui, names[StagedName::SettingsFile], *this, kPackageSettingsTemplate);
-    ExpandTemplateFile(m_system, m_ui, names[StagedName::SetupFile], *this, kPackageSetupTemplate);
-    const std::string stagingProblem = StagePlatformBinaries(m_system, m_ui, *this);
-    if (!stagingProblem.empty())
-        EndWithMessage(m_ui, stagingProblem);
+    const struct {
+        StagedName staged;
+        const char* package;
+    } kTemplates[] = {
+        {StagedName::InstallBatch, kPackageInstallBatch},
+        {StagedName::DescriptionFile, kPackageDescriptionTemplate},
+        {StagedName::SettingsFile, kPackageSettingsTemplate},
+        {StagedName::SetupFile, kPackageSetupTemplate},
+    };
+    for (const auto& file : kTemplates) {
+        if (Stopped(ExpandTemplateFile(m_system, m_ui, names[file.staged], *this, file.package)))
+            return;
+    }
+    if (Stopped(StagePlatformBinaries(m_system, m_ui, *this)))
+        return;
     m_ui.SetInstallProgress(20);
 
-    // Past this point the main window is hidden and the progress window has no button, so a failure can only
-    // end the program: returning would leave the user with no way on.
+    // Past this point the main window is hidden and the progress window has no button: a failure ends the
+    // program in the front end.
     if (!CanOpenForReading(m_system, m_ui, launchPath)) {
-        m_ui.ShowMessage(kInstallBatchMissingMessage, MessageButtons::Ok);
-        m_ui.EndProcess(1);
+        return Fail(kInstallBatchMissingMessage);
     }
     m_ui.SetInstallProgress(30);
 
@@ -92,11 +111,13 @@ void DriverSequences::Install() {
         StartBatchHidden(m_system, m_ui, BatchFolders{names[StagedName::Folder], names.TempFolder()},
                          launchPath, m_nHeadSize, BatchRedirection::AsSystemSet);
     if (!batch.process) {
-        m_ui.ShowMessage(kInstallBatchNotStartedMessage, MessageButtons::Ok);
-        m_ui.EndProcess(1);
+        m_result.batchNotStarted = true;
+        return Fail(kInstallBatchNotStartedMessage);
     }
     m_ui.SetInstallProgress(40);
 
-    WaitForBatch(m_ui, batch, kInstallWait);
+    WaitAndKeep(batch, kInstallWait);
+    m_result.check = CheckDrivers(m_system, reinstall ? CheckedAction::Reinstall : CheckedAction::Install,
+                                  m_nHeadSize, m_result.batches, names[StagedName::DescriptionFile]);
     m_ui.SetInstallProgress(100);
 }

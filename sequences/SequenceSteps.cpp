@@ -14,7 +14,8 @@ const char kTempFolderWithoutAclsMessage[] =
     "The TEMP folder is on a drive that cannot protect the installation's files. Set TEMP to a folder on an "
     "NTFS drive and try again.";
 
-// Why the staging folder cannot be used, for the user.
+} // namespace
+
 std::string StagingFolderProblem(StagingFolderStatus status, const std::string& path) {
     switch (status) {
     case StagingFolderStatus::Ready:
@@ -27,8 +28,6 @@ std::string StagingFolderProblem(StagingFolderStatus status, const std::string& 
     return "The folder " + path +
            " was changed by another program while it was being created. The installation was stopped.";
 }
-
-} // namespace
 
 StagingNames::StagingNames(SystemServices& system, InstallerUi& ui, int headSize,
                            std::initializer_list<StagedName> needed) {
@@ -70,21 +69,10 @@ const char* TempFolderProblem(TempFolderResult answer) {
 
 } // namespace
 
-void EndUnlessNamesFit(InstallerUi& ui, const StagingNames& names, bool moreFit) {
+std::string NamesProblem(const StagingNames& names, bool moreFit) {
     if (names.AllFit() && moreFit)
-        return;
-    ui.ShowMessage(TempFolderProblem(names.TempFolderAnswer()), MessageButtons::Ok);
-    ui.EndProcess(1);
-}
-
-void EndUnlessStagingFolderReady(InstallerUi& ui, StagingFolderStatus status, const char* folder) {
-    if (status != StagingFolderStatus::Ready)
-        EndWithMessage(ui, StagingFolderProblem(status, folder));
-}
-
-void EndWithMessage(InstallerUi& ui, const std::string& message) {
-    ui.ShowMessage(message.c_str(), MessageButtons::Ok);
-    ui.EndProcess(1);
+        return std::string();
+    return TempFolderProblem(names.TempFolderAnswer());
 }
 
 bool CanOpenForReading(SystemServices& system, InstallerUi& ui, const char* path) {
@@ -94,7 +82,7 @@ bool CanOpenForReading(SystemServices& system, InstallerUi& ui, const char* path
     return false;
 }
 
-void WaitForBatch(InstallerUi& ui, StartedBatch& batch, WaitProgress progress) {
+event::BatchEnded WaitForBatch(InstallerUi& ui, StartedBatch& batch, WaitProgress progress) {
     int counter = progress.start;
     WaitOutcome outcome;
     while ((outcome = batch.process->WaitOneSlice()) == WaitOutcome::StillRunning) {
@@ -105,6 +93,8 @@ void WaitForBatch(InstallerUi& ui, StartedBatch& batch, WaitProgress progress) {
     }
     const StartedProcess::Result result =
         outcome == WaitOutcome::Ended ? batch.process->Ended() : StartedProcess::Result{};
-    ui.Report(
-        event::BatchEnded{batch.path, batch.headSize, result.known, result.exitCode, result.runMilliseconds});
+    event::BatchEnded ended{batch.path, batch.headSize, result.known, result.exitCode,
+                            result.runMilliseconds};
+    ui.Report(ended);
+    return ended;
 }

@@ -34,16 +34,12 @@ private:
     bool m_allFit = false;
 };
 
-// Unless every name was built (and `moreFit`), tells the user why the temporary folder cannot be used and
-// ends the program, before anything is written.
-void EndUnlessNamesFit(InstallerUi& ui, const StagingNames& names, bool moreFit = true);
+// Unless every name was built (and `moreFit`), why the temporary folder cannot be used, for the user; else
+// empty. Checked before anything is written.
+std::string NamesProblem(const StagingNames& names, bool moreFit = true);
 
-// Unless the run's staging folder is ready, tells the user why it cannot be used and ends the program, before
-// anything is written.
-void EndUnlessStagingFolderReady(InstallerUi& ui, StagingFolderStatus status, const char* folder);
-
-// Tells the user that `path` was refused, or that a file could not be staged whole, and ends the program.
-void EndWithMessage(InstallerUi& ui, const std::string& message);
+// Why the run's staging folder cannot be used, for the user; empty when it is ready.
+std::string StagingFolderProblem(StagingFolderStatus status, const std::string& path);
 
 // Whether a staged file can be opened for reading; the file is released at once.
 bool CanOpenForReading(SystemServices& system, InstallerUi& ui, const char* path);
@@ -58,5 +54,5 @@ struct WaitProgress {
 
 // Waits in one-second slices until the batch ends (or the wait fails), stepping the bar after each slice that
 // timed out. The windows' messages are handled as they arrive during each slice.
-// The batch's end is reported with what the system tells of it.
-void WaitForBatch(InstallerUi& ui, StartedBatch& batch, WaitProgress progress);
+// The batch's end is reported with what the system tells of it, and returned.
+event::BatchEnded WaitForBatch(InstallerUi& ui, StartedBatch& batch, WaitProgress progress);

@@ -18,14 +18,13 @@ const char kUninstallBatchNotStartedMessage[] =
 // The single-size uninstall: the bar stands at 30 when the batch starts and climbs by 10 a second up to 90.
 constexpr WaitProgress kUninstallWait{30, 90, 10};
 
-// Stages the uninstall batch of the current width, or ends the program when it cannot be staged.
-void StageUninstallBatch(SystemServices& system, InstallerUi& ui, const HeadSizeSelection& dlg,
-                         const char* stagedBatch) {
-    ExpandTemplateFile(system, ui, stagedBatch, dlg, kPackageUninstallBatch);
-    if (!CanOpenForReading(system, ui, stagedBatch)) {
-        ui.ShowMessage(kUninstallBatchMissingMessage, MessageButtons::Ok);
-        ui.EndProcess(1);
-    }
+// Stages the uninstall batch of the current width: empty when it is there to start, else the message.
+std::string StageUninstallBatch(SystemServices& system, InstallerUi& ui, const HeadSizeSelection& dlg,
+                                const char* stagedBatch) {
+    std::string problem = ExpandTemplateFile(system, ui, stagedBatch, dlg, kPackageUninstallBatch);
+    if (problem.empty() && !CanOpenForReading(system, ui, stagedBatch))
+        problem = kUninstallBatchMissingMessage;
+    return problem;
 }
 
 // Starts the staged batch hidden. The batch removes the driver with the system's own tools, which a 32-bit
@@ -45,44 +44,56 @@ StartedBatch StartUninstallBatch(SystemServices& system, InstallerUi& ui, const 
 
 void DriverSequences::Uninstall() {
     if (!ReadSelectedHeadSize())
-        return;
+        return EndAs(ActionStatus::Cancelled);
 
     char probeName[kProbeNameBufferSize];
     if (!BuildProbeName(probeName, m_nHeadSize) || !IsDriverInstalled(m_system, probeName)) {
         m_ui.ShowMessage(kDriverNotInstalledMessage, MessageButtons::Ok);
-        return;
+        m_result.message = kDriverNotInstalledMessage;
+        return EndAs(ActionStatus::NothingToDo);
     }
+    UninstallWidth(true);
+}
 
-    m_ui.OpenProgressWindow();
+void DriverSequences::UninstallWidth(bool judged) {
+    OpenProgress();
     m_ui.SetInstallProgress(10);
 
     const StagingNames names(m_system, m_ui, m_nHeadSize, {StagedName::Folder, StagedName::UninstallBatch});
-    EndUnlessNamesFit(m_ui, names);
-    UseStagingFolder(names[StagedName::Folder]);
+    if (Stopped(NamesProblem(names)) || Stopped(UseStagingFolder(names[StagedName::Folder])))
+        return;
     m_ui.SetInstallProgress(20);
 
-    StageUninstallBatch(m_system, m_ui, *this, names[StagedName::UninstallBatch]);
+    if (Stopped(StageUninstallBatch(m_system, m_ui, *this, names[StagedName::UninstallBatch])))
+        return;
     m_ui.SetInstallProgress(30);
 
     // A batch that could not be started has nothing to wait for; the purge still removes what it can.
     StartedBatch batch = StartUninstallBatch(m_system, m_ui, names, m_nHeadSize);
     if (batch.process)
-        WaitForBatch(m_ui, batch, kUninstallWait);
+        WaitAndKeep(batch, kUninstallWait);
+    else
+        m_result.batchNotStarted = true;
 
     RemoveProviderOemInfs(m_system, m_ui);
+    if (judged)
+        m_result.check = CheckDrivers(m_system, CheckedAction::Uninstall, m_nHeadSize, m_result.batches);
     m_ui.SetInstallProgress(100);
 }
 
 void DriverSequences::UninstallAll() {
-    m_ui.OpenProgressWindow();
+    OpenProgress();
     for (int headSize = 0; headSize < kHeadSizeCount; ++headSize) {
         // Each pass starts at its own share of the bar, even if the pass before had climbed past it.
         m_ui.SetInstallProgress(15 * headSize);
         m_nHeadSize = headSize;
         RunUninstallForSize(headSize);
+        if (m_result.status != ActionStatus::Done)
+            return;
     }
     m_ui.SetInstallProgress(90);
     RemoveProviderOemInfs(m_system, m_ui);
+    m_result.check = CheckDrivers(m_system, CheckedAction::UninstallAll, m_nHeadSize, m_result.batches);
     m_ui.SetInstallProgress(100);
 }
 
@@ -90,18 +101,48 @@ void DriverSequences::RunUninstallForSize(int headSize) {
     m_nHeadSize = headSize;
 
     const StagingNames names(m_system, m_ui, m_nHeadSize, {StagedName::Folder, StagedName::UninstallBatch});
-    EndUnlessNamesFit(m_ui, names);
-    UseStagingFolder(names[StagedName::Folder]);
+    if (Stopped(NamesProblem(names)) || Stopped(UseStagingFolder(names[StagedName::Folder])))
+        return;
     m_ui.SetInstallProgress(m_ui.GetInstallProgress() + 5);
 
-    StageUninstallBatch(m_system, m_ui, *this, names[StagedName::UninstallBatch]);
+    if (Stopped(StageUninstallBatch(m_system, m_ui, *this, names[StagedName::UninstallBatch])))
+        return;
     m_ui.SetInstallProgress(m_ui.GetInstallProgress() + 5);
 
     StartedBatch batch = StartUninstallBatch(m_system, m_ui, names, m_nHeadSize);
-    if (!batch.process)
+    if (!batch.process) {
+        m_result.batchNotStarted = true;
         return;
+    }
     // The first second that the batch runs moves the bar by 6, each further one by 1, to at most 10 above
     // where it stood when the batch started.
     const int started = m_ui.GetInstallProgress();
-    WaitForBatch(m_ui, batch, WaitProgress{started + 5, started + 10, 1});
+    WaitAndKeep(batch, WaitProgress{started + 5, started + 10, 1});
+}
+
+void DriverSequences::OpenProgress() {
+    // From here on the main window stays hidden: whatever the action's end, the program ends with it.
+    m_result.endsRun = true;
+    m_ui.OpenProgressWindow();
+}
+
+void DriverSequences::Fail(const std::string& message) {
+    m_ui.ShowMessage(message.c_str(), MessageButtons::Ok);
+    m_result.message = message;
+    m_result.status = ActionStatus::Failed;
+}
+
+bool DriverSequences::Stopped(const std::string& problem) {
+    if (problem.empty())
+        return false;
+    Fail(problem);
+    return true;
+}
+
+void DriverSequences::EndAs(ActionStatus status) {
+    m_result.status = status;
+}
+
+void DriverSequences::WaitAndKeep(StartedBatch& batch, WaitProgress progress) {
+    m_result.batches.push_back(WaitForBatch(m_ui, batch, progress));
 }

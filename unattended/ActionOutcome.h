@@ -2,23 +2,14 @@
 // package's batches answered.
 #pragma once
 
-#include "platform/SystemServices.h"
+#include "sequences/ActionResult.h"
 #include "unattended/InstallLog.h"
-#include "unattended/UnattendedInstallerUi.h"
-#include "unattended/UnattendedRequest.h"
 
-#include <vector>
-
-// Judges an action whose sequence reached its end without a message, from its batches and a probe of the
-// drivers as /status makes it:
+// The exit code of an action's result, with a log line for each width not in the state asked for:
+// - another installation running gives 1618; any other action that did not reach its end, or whose batch
+//   could not be started, fails (1603);
 // - a batch whose exit code cannot be told, or other than 0, 3010 (restart needed) or 1641 (the batch started
-//   a restart), fails the action (1603);
-// - after an install the width's driver must be installed, after an uninstall gone (after /uninstall all,
-//   every width's); else 1603, and a line names the batch, its exit code and the state left;
+//   a restart), fails the action, and so does a driver not in the state asked for afterwards;
 // - otherwise the highest restart code of the batches, or 0. The program never restarts the computer itself,
 //   and the log says so.
-int JudgeActionOutcome(const UnattendedRequest& request, const std::vector<event::BatchEnded>& batches,
-                       SystemServices& system, InstallLog& log);
-
-// Whether the driver of that head-size index is installed, as /status tells.
-bool IsWidthInstalled(SystemServices& system, int headSize);
+int JudgeActionOutcome(const ActionResult& result, InstallLog& log);

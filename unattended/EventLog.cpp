@@ -1,6 +1,5 @@
 #include "unattended/EventLog.h"
 
-#include "prep/HeadSizeCatalogue.h"
 #include "unattended/LogText.h"
 
 namespace {
@@ -100,16 +99,6 @@ private:
 };
 
 } // namespace
-
-std::string WidthText(int headSize) {
-    return std::string(g_szHeadSizeMm[headSize]) + " mm";
-}
-
-std::string DescribeBatch(const std::string& batch, int headSize) {
-    if (headSize < 0 || headSize >= kHeadSizeCount)
-        return "batch " + batch;
-    return "batch " + batch + " for " + WidthText(headSize);
-}
 
 void LogEvent(InstallLog& log, const SequenceEvent& event) {
     std::visit(EventLog(log), event);

@@ -2,13 +2,9 @@
 #pragma once
 
 #include "platform/SequenceEvents.h"
+#include "sequences/DriverCheck.h"
 #include "unattended/InstallLog.h"
 
 #include <string>
 
 void LogEvent(InstallLog& log, const SequenceEvent& event);
-
-// "72 mm": a width as the log names it.
-std::string WidthText(int headSize);
-// "batch <path> for 72 mm": a batch and the width it ran for, as the log names it.
-std::string DescribeBatch(const std::string& batch, int headSize);

@@ -4,7 +4,6 @@
 #include "unattended/UnattendedExitCodes.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 void LogExitCode(InstallLog& log, int exitCode) {
     log.Line("exit code " + std::to_string(exitCode) + ": " + ExitCodeMeaning(exitCode));
@@ -17,19 +16,13 @@ void UnattendedInstallerUi::CloseProgressWindow() {
 }
 
 MessageAnswer UnattendedInstallerUi::ShowMessage(const char* text, MessageButtons buttons) {
+    // The one question: whether to reinstall a width that is installed. The answer is Yes, as an
+    // administrator deploying the width would give; whether the new driver took the old one's place is
+    // checked afterwards.
     if (buttons == MessageButtons::YesNo) {
-        // The one question: whether to reinstall a width that is installed. The first time the answer is Yes,
-        // as an administrator deploying the width would give; asked again, the uninstall left the driver in
-        // place, and asking forever would never end.
-        if (!m_reinstallAnswered) {
-            m_reinstallAnswered = true;
-            m_log.Line(std::string("question: ") + text + " -> Yes");
-            return MessageAnswer::Yes;
-        }
-        m_log.Line("the driver is still installed after its uninstall; the reinstall is given up");
-        EndProcess(1);
+        m_log.Line(std::string("question: ") + text + " -> Yes");
+        return MessageAnswer::Yes;
     }
-    m_messageShown = true;
     m_log.Line(std::string("message: ") + text);
     return MessageAnswer::Ok;
 }
@@ -43,7 +36,6 @@ bool UnattendedInstallerUi::AskForPort(const std::vector<std::string>& ports, st
 
 void UnattendedInstallerUi::OpenProgressWindow() {
     m_position = 0;
-    m_completed = false;
     m_progressOpen = true;
     if (m_progress != nullptr)
         m_progress->Open();
@@ -51,27 +43,14 @@ void UnattendedInstallerUi::OpenProgressWindow() {
 
 void UnattendedInstallerUi::SetInstallProgress(int position) {
     m_position = position;
-    m_completed = position == 100;
     if (m_progress != nullptr)
         m_progress->Set(position);
 }
 
-void UnattendedInstallerUi::EndProcess(int exitCode) {
-    const int unattendedCode = exitCode == 0 ? kExitSuccess : kExitActionFailed;
-    LogExitCode(m_log, unattendedCode);
-    m_endProcess(unattendedCode);
-    std::abort(); // the handler must not return
-}
-
 void UnattendedInstallerUi::Report(const SequenceEvent& event) {
-    if (const auto* ended = std::get_if<event::BatchEnded>(&event)) {
-        // What the batch said comes before how it ended.
-        if (!m_batchOutputs.empty())
-            m_batchOutputs.back()->Finish();
-        m_batchRuns.push_back(*ended);
-    } else if (std::holds_alternative<event::BatchNotStarted>(event)) {
-        m_batchNotStarted = true;
-    }
+    // What the batch said comes before how it ended.
+    if (std::holds_alternative<event::BatchEnded>(event) && !m_batchOutputs.empty())
+        m_batchOutputs.back()->Finish();
     LogEvent(m_log, event);
 }
 

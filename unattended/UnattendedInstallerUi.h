@@ -7,7 +7,6 @@
 #include "unattended/InstallLog.h"
 #include "unattended/UnattendedRequest.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,21 +22,12 @@ public:
 
 class UnattendedInstallerUi : public InstallerUi {
 public:
-    // `progress` nullptr: no window at all. `endProcess` ends the program with the unattended exit code and
-    // does not return.
-    UnattendedInstallerUi(const UnattendedRequest& request, InstallLog& log, ProgressDisplay* progress,
-                          std::function<void(int)> endProcess)
-        : m_request(request), m_log(log), m_progress(progress), m_endProcess(std::move(endProcess)) {}
+    // `progress` nullptr: no window at all.
+    UnattendedInstallerUi(const UnattendedRequest& request, InstallLog& log, ProgressDisplay* progress)
+        : m_request(request), m_log(log), m_progress(progress) {}
 
-    // Whether the action reached its completed state without a message: a message in an unattended run always
-    // tells of something that went wrong.
-    bool Completed() const { return m_completed && !m_messageShown; }
     // Closes the progress window once the action is over.
     void CloseProgressWindow();
-    // Every batch that ran to its end, in order, as its end was reported.
-    const std::vector<event::BatchEnded>& BatchRuns() const { return m_batchRuns; }
-    // True once a batch could not be started.
-    bool AnyBatchNotStarted() const { return m_batchNotStarted; }
 
     MessageAnswer ShowMessage(const char* text, MessageButtons buttons) override;
     void HideMainWindow() override {}
@@ -52,23 +42,15 @@ public:
     void Report(const SequenceEvent& event) override;
     // The batch's standard output and error go to the log: they say why a batch failed.
     ProcessOutput* BatchOutput() override;
-    // The interactive exit codes, as an unattended run reports them: 1 (a failure) becomes 1603.
-    [[noreturn]] void EndProcess(int exitCode) override;
 
 private:
     const UnattendedRequest& m_request;
     InstallLog& m_log;
     ProgressDisplay* m_progress;
-    std::function<void(int)> m_endProcess;
     int m_position = 0;
     bool m_progressOpen = false;
-    bool m_completed = false;
-    bool m_messageShown = false;
-    bool m_reinstallAnswered = false;
     // One for each batch started, kept for the run: a process may hand over output until it is closed.
     std::vector<std::unique_ptr<BatchOutputLog>> m_batchOutputs;
-    std::vector<event::BatchEnded> m_batchRuns;
-    bool m_batchNotStarted = false;
 };
 
 // Ends an unattended run: its last log line names the exit code and its meaning.

@@ -44,22 +44,6 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
         log.Line("message: Please run the printer installation setup using administrative rights");
         return Finish(log, kExitNotAdministrator);
     }
-    // Taken here, before the sequences take it again, so that a busy machine gets its own exit code.
-    std::unique_ptr<HeldResource> guard;
-    switch (system.TakeInstallationGuard(guard)) {
-    case GuardResult::Taken:
-        break;
-    case GuardResult::Busy:
-        log.Line("message: Another installation is in progress. Please wait until it has finished.");
-        return Finish(log, kExitInstallInProgress);
-    case GuardResult::OtherAccount:
-        // Retrying never helps: the name stays taken until that program ends or the machine restarts.
-        log.Line(
-            "message: Installation is blocked by a program of another user account. Restart the computer "
-            "and try again.");
-        return Finish(log, kExitActionFailed);
-    }
-
     // Removing what is not there leaves the machine as asked: a deployment tool's uninstall may run twice.
     if (request.action == UnattendedAction::Uninstall && !IsWidthInstalled(system, request.headSize)) {
         log.Line("driver for " + WidthText(request.headSize) + " is not installed: nothing to remove");
@@ -70,24 +54,23 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
         return Finish(log, kExitActionFailed);
 
     DriverSequences sequences(system, ui);
+    ActionResult result;
     switch (request.action) {
     case UnattendedAction::Install:
         log.Line("install the driver for " + WidthText(request.headSize) + " on port " + request.port);
-        sequences.OnInstall();
+        result = sequences.OnInstall();
         break;
     case UnattendedAction::Uninstall:
         log.Line("uninstall the driver for " + WidthText(request.headSize));
-        sequences.OnUninstall();
+        result = sequences.OnUninstall();
         break;
     case UnattendedAction::UninstallAll:
         log.Line("uninstall the drivers of all widths");
-        sequences.OnUninstallAll();
+        result = sequences.OnUninstallAll();
         break;
     default:
         return Finish(log, kExitInvalidCommandLine);
     }
     ui.CloseProgressWindow();
-    if (!ui.Completed() || ui.AnyBatchNotStarted())
-        return Finish(log, kExitActionFailed);
-    return Finish(log, JudgeActionOutcome(request, ui.BatchRuns(), system, log));
+    return Finish(log, JudgeActionOutcome(result, log));
 }

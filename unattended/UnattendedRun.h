@@ -8,7 +8,7 @@
 #include "unattended/UnattendedRequest.h"
 
 // Runs a valid request's action (Install, Uninstall, UninstallAll or Status) and answers its exit code; the
-// log gets a line per step. A failure that ends the program mid-way leaves through the ui's EndProcess.
+// log gets a line per step.
 // Without the driver package (`packageFound` false; the caller has logged where it looked) an action that has
 // something to do ends with 1603 before anything is staged.
 int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, bool packageFound,

@@ -62,10 +62,6 @@ public:
     void DestroyProgressWindow() override {}
     void Report(const SequenceEvent&) override {}
     ProcessOutput* BatchOutput() override { return nullptr; }
-    [[noreturn]] void EndProcess(int exitCode) override {
-        std::fprintf(stderr, "the sequence ended the process with exit code %d\n", exitCode);
-        std::exit(1);
-    }
 
     long long CompletedAt() const { return m_completedAt; }
     int Messages() const { return m_messages; }

@@ -124,12 +124,13 @@ protected:
     }
 
     // The progress window reaches its completed state and Finish ends the program with exit code 0.
-    void ExpectCompletionAndFinish() {
+    // `expectedExitCode` 1: the completed window told of a driver not as the action asked.
+    void ExpectCompletionAndFinish(DWORD expectedExitCode = 0) {
         ProgressWatch watch;
         ASSERT_TRUE(WatchRunToCompletion(&watch));
-        DWORD exitCode = 1;
+        DWORD exitCode = 99;
         ASSERT_TRUE(FinishAndExit(watch.window, &exitCode));
-        EXPECT_EQ(exitCode, 0u);
+        EXPECT_EQ(exitCode, expectedExitCode);
         EXPECT_FALSE(CrashDialogShown());
     }
 
@@ -445,7 +446,9 @@ const FailingBatch kFailingBatches[] = {{Action::Install, "install.bat", "instal
 
 class FailingBatchTest : public BadInputTest, public ::testing::WithParamInterface<FailingBatch> {};
 
-TEST_P(FailingBatchTest, RunStillCompletesAndFinishEndsWithExitCodeZero) {
+// The completed window tells what the batch left (TruthfulCompletionTest has the texts), and Finish ends
+// with exit code 1.
+TEST_P(FailingBatchTest, RunCompletesAndFinishEndsWithExitCodeOne) {
     const FailingBatch& batch = GetParam();
     std::string text;
     ASSERT_TRUE(ReadWholeFile(packageFile(batch.file), &text));
@@ -462,7 +465,7 @@ TEST_P(FailingBatchTest, RunStillCompletesAndFinishEndsWithExitCodeZero) {
 
     ASSERT_NO_FATAL_FAILURE(RememberTheFolders());
     ASSERT_NO_FATAL_FAILURE(Begin(batch.action));
-    ASSERT_NO_FATAL_FAILURE(ExpectCompletionAndFinish());
+    ASSERT_NO_FATAL_FAILURE(ExpectCompletionAndFinish(1));
 
     ExpectFoldersUntouched();
     const std::vector<std::string> log = FixtureLogLines();

@@ -54,7 +54,7 @@ const BatchOutcome kBatchOutcomes[] = {
      "it, or a print job, keeps it in use; remove the printer (or restart the computer) and uninstall again"},
 };
 
-class DeploymentResultTest : public UnattendedTest {
+class DeploymentResultTest : public UnattendedTest, public ::testing::WithParamInterface<BatchOutcome> {
 protected:
     // Adds "exit /b CODE" to the package's batch at its end, after its work.
     void MakeBatchEndWith(const std::string& batch, int exitCode) {
@@ -86,10 +86,7 @@ protected:
     }
 };
 
-class DeploymentBatchOutcomeTest : public DeploymentResultTest,
-                                   public ::testing::WithParamInterface<BatchOutcome> {};
-
-TEST_P(DeploymentBatchOutcomeTest, ExitCodeSaysWhatIsTrueAfterTheBatch) {
+TEST_P(DeploymentResultTest, ExitCodeSaysWhatIsTrueAfterTheBatch) {
     const BatchOutcome& outcome = GetParam();
     if (outcome.installedBefore) {
         ASSERT_NO_FATAL_FAILURE(PlaceInstalledDriver("72"));
@@ -122,8 +119,7 @@ std::string OutcomeName(const ::testing::TestParamInfo<BatchOutcome>& outcome) {
     return outcome.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Batches, DeploymentBatchOutcomeTest, ::testing::ValuesIn(kBatchOutcomes),
-                         OutcomeName);
+INSTANTIATE_TEST_SUITE_P(Batches, DeploymentResultTest, ::testing::ValuesIn(kBatchOutcomes), OutcomeName);
 
 // The batch's own words reach the log; a batch that writes far more than a pipe holds is never held up.
 TEST_F(DeploymentResultTest, TheBatchsOutputIsLoggedAndAFloodOfItNeverStallsTheBatch) {

@@ -15,8 +15,52 @@ namespace e2e {
 namespace install {
 namespace {
 
-class InstallFailureTest : public InstallFlowTest {
+enum class Outcome { Installs, TooLong };
+
+struct TemporaryFolder {
+    const char* name;
+    // The temporary folder text, as the program gets it with its final backslash, padded to this length;
+    // 0: the folder is named `blankName` instead.
+    size_t length;
+    const char* blankName;
+    int radioId;
+    const char* mm;
+    const char* dots;
+    Outcome outcome;
+};
+void PrintTo(const TemporaryFolder& folder, std::ostream* out) {
+    *out << folder.name;
+}
+
+// The table's rows are temporary folders.
+class InstallFailureTest : public InstallFlowTest, public ::testing::WithParamInterface<TemporaryFolder> {
 protected:
+    // The staged driver modules of a long folder lie beyond the path limit of the calls that clear the
+    // scratch folder at the next start.
+    void TearDown() override {
+        InstallFlowTest::TearDown();
+        if (!m_folder.empty()) {
+            EXPECT_TRUE(DeleteTreeBeyondPathLimit(m_folder)) << m_folder;
+        }
+    }
+
+    // Makes the folder and has the program use it.
+    void UseFolder(const TemporaryFolder& folder) {
+        std::string path;
+        if (folder.length == 0) {
+            path = JoinPath(scratchFolder(), folder.blankName);
+        } else {
+            const std::string base = JoinPath(scratchFolder(), "temp-");
+            // The folder text ends with the backslash that the system adds to the folder.
+            ASSERT_LT(base.size() + 1, folder.length) << "the scratch folder is too long for this case";
+            path = base + std::string(folder.length - 1 - base.size(), 'x');
+            ASSERT_EQ(path.size() + 1, folder.length);
+        }
+        ASSERT_TRUE(CreateFolders(path)) << path;
+        m_folder = path;
+        UseTempFolder(path);
+    }
+
     // From a fresh start through the port dialog, confirmed with the preselected port.
     void StartAndInstallWithThePreselectedPort(int radioId) {
         ASSERT_TRUE(StartProgram(&m_main));
@@ -33,6 +77,7 @@ protected:
 
     HWND m_main = nullptr;
     std::string m_port;
+    std::string m_folder;
 };
 
 TEST_F(InstallFailureTest, PackageWithoutInstallBatchStopsBeforeAnyFileIsStaged) {
@@ -61,23 +106,6 @@ TEST_F(InstallFailureTest, MissingTemporaryFolderCannotTakeTheStagingFolder) {
 
 // ---- Temporary folders by length and by name ----
 
-enum class Outcome { Installs, TooLong };
-
-struct TemporaryFolder {
-    const char* name;
-    // The temporary folder text, as the program gets it with its final backslash, padded to this length;
-    // 0: the folder is named `blankName` instead.
-    size_t length;
-    const char* blankName;
-    int radioId;
-    const char* mm;
-    const char* dots;
-    Outcome outcome;
-};
-void PrintTo(const TemporaryFolder& folder, std::ostream* out) {
-    *out << folder.name;
-}
-
 // The longest staged names are those of 104 mm: the folder text and 26 characters. The design promises
 // every name up to a 73-character folder text; the program builds its names in buffers of Windows' path
 // limit (260 bytes), so it takes folder texts up to 233 characters (names of 259) and refuses longer ones
@@ -91,38 +119,7 @@ const TemporaryFolder kTemporaryFolders[] = {
     {"Blanks", 0, "temp folder with blanks", kRadio72mm, "72", "576", Outcome::Installs},
 };
 
-class TemporaryFolderTest : public InstallFailureTest, public ::testing::WithParamInterface<TemporaryFolder> {
-protected:
-    // The staged driver modules of a long folder lie beyond the path limit of the calls that clear the
-    // scratch folder at the next start.
-    void TearDown() override {
-        InstallFailureTest::TearDown();
-        if (!m_folder.empty()) {
-            EXPECT_TRUE(DeleteTreeBeyondPathLimit(m_folder)) << m_folder;
-        }
-    }
-
-    // Makes the folder and has the program use it.
-    void UseFolder(const TemporaryFolder& folder) {
-        std::string path;
-        if (folder.length == 0) {
-            path = JoinPath(scratchFolder(), folder.blankName);
-        } else {
-            const std::string base = JoinPath(scratchFolder(), "temp-");
-            // The folder text ends with the backslash that the system adds to the folder.
-            ASSERT_LT(base.size() + 1, folder.length) << "the scratch folder is too long for this case";
-            path = base + std::string(folder.length - 1 - base.size(), 'x');
-            ASSERT_EQ(path.size() + 1, folder.length);
-        }
-        ASSERT_TRUE(CreateFolders(path)) << path;
-        m_folder = path;
-        UseTempFolder(path);
-    }
-
-    std::string m_folder;
-};
-
-TEST_P(TemporaryFolderTest, InstallsOrStopsBeforeWritingAnything) {
+TEST_P(InstallFailureTest, InstallsOrStopsBeforeWritingAnything) {
     const TemporaryFolder& folder = GetParam();
     ASSERT_NO_FATAL_FAILURE(UseFolder(folder));
     ASSERT_NO_FATAL_FAILURE(StartAndInstallWithThePreselectedPort(folder.radioId));
@@ -150,7 +147,7 @@ std::string NameOf(const ::testing::TestParamInfo<TemporaryFolder>& param) {
     return param.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, TemporaryFolderTest, ::testing::ValuesIn(kTemporaryFolders), NameOf);
+INSTANTIATE_TEST_SUITE_P(Folders, InstallFailureTest, ::testing::ValuesIn(kTemporaryFolders), NameOf);
 
 } // namespace
 } // namespace install

@@ -12,10 +12,12 @@
 namespace e2e {
 namespace {
 
-// One way for the user to act on the main window.
+// One way for the user to act on the main window, and whether it only asks for a head size (Install,
+// Uninstall, Enter) or ends the program (Exit, Escape, the cancel command).
 struct Press {
     const char* name;
     bool (*press)(HWND main);
+    bool asksForAHeadSize;
 };
 void PrintTo(const Press& press, std::ostream* out) {
     *out << press.name;
@@ -24,57 +26,43 @@ std::string NameOf(const ::testing::TestParamInfo<Press>& info) {
     return info.param.name;
 }
 
-class NoHeadSizeTest : public InstallerTest, public ::testing::WithParamInterface<Press> {};
+class MainWindowActionsTest : public InstallerTest, public ::testing::WithParamInterface<Press> {};
 
-TEST_P(NoHeadSizeTest, AsksForAHeadSizeAndKeepsTheMainWindow) {
+TEST_P(MainWindowActionsTest, WithoutAHeadSizeAsksForOneOrEndsTheProgramWithExitCodeZero) {
     ASSERT_TRUE(Launch());
     HWND main = nullptr;
     ASSERT_TRUE(WaitForMainWindow(&main));
 
     ASSERT_TRUE(GetParam().press(main));
-    uidriver::MessageBoxInfo box;
-    ASSERT_TRUE(WaitForMessageBox(&box));
-    EXPECT_EQ(box.title, kMessageBoxTitle);
-    EXPECT_EQ(box.text, "Please select a printer from the list");
-    EXPECT_STREQ(uidriver::IconName(box.icon), uidriver::IconName(uidriver::MessageBoxIcon::Exclamation));
-    EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
-    ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+    if (GetParam().asksForAHeadSize) {
+        uidriver::MessageBoxInfo box;
+        ASSERT_TRUE(WaitForMessageBox(&box));
+        EXPECT_EQ(box.title, kMessageBoxTitle);
+        EXPECT_EQ(box.text, "Please select a printer from the list");
+        EXPECT_STREQ(uidriver::IconName(box.icon), uidriver::IconName(uidriver::MessageBoxIcon::Exclamation));
+        EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
+        ASSERT_TRUE(AnswerMessageBox(box, IDOK));
 
-    // Nothing else happened: no other window, nothing staged, and the main window is usable as before.
-    EXPECT_EQ(VisibleWindows(), std::vector<HWND>{main});
-    EXPECT_TRUE(::IsWindowEnabled(main));
-    EXPECT_EQ(ListFolder(tempFolder()), std::vector<std::string>{});
-    ASSERT_TRUE(uidriver::PostClick(main, IDCANCEL));
+        // Nothing else happened: no other window, nothing staged, and the main window is usable as before.
+        EXPECT_EQ(VisibleWindows(), std::vector<HWND>{main});
+        EXPECT_TRUE(::IsWindowEnabled(main));
+        EXPECT_EQ(ListFolder(tempFolder()), std::vector<std::string>{});
+        ASSERT_TRUE(uidriver::PostClick(main, IDCANCEL));
+    }
     DWORD exitCode = 1;
     ASSERT_TRUE(WaitForExit(&exitCode));
     EXPECT_EQ(exitCode, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Presses, NoHeadSizeTest,
-    ::testing::Values(Press{"InstallButton", [](HWND main) { return uidriver::PostClick(main, 1006); }},
-                      Press{"UninstallButton", [](HWND main) { return uidriver::PostClick(main, 3); }},
-                      Press{"EnterKey", [](HWND main) { return uidriver::PostKey(main, VK_RETURN); }}),
-    NameOf);
-
-class LeaveTest : public InstallerTest, public ::testing::WithParamInterface<Press> {};
-
-TEST_P(LeaveTest, EndsTheProgramWithExitCodeZero) {
-    ASSERT_TRUE(Launch());
-    HWND main = nullptr;
-    ASSERT_TRUE(WaitForMainWindow(&main));
-
-    ASSERT_TRUE(GetParam().press(main));
-    DWORD exitCode = 1;
-    ASSERT_TRUE(WaitForExit(&exitCode));
-    EXPECT_EQ(exitCode, 0u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Presses, LeaveTest,
-    ::testing::Values(Press{"ExitButton", [](HWND main) { return uidriver::PostClick(main, IDCANCEL); }},
-                      Press{"CancelCommand", [](HWND main) { return uidriver::PostCommand(main, IDCANCEL); }},
-                      Press{"EscapeKey", [](HWND main) { return uidriver::PostKey(main, VK_ESCAPE); }}),
+    Presses, MainWindowActionsTest,
+    ::testing::Values(
+        Press{"InstallButton", [](HWND main) { return uidriver::PostClick(main, 1006); }, true},
+        Press{"UninstallButton", [](HWND main) { return uidriver::PostClick(main, 3); }, true},
+        Press{"EnterKey", [](HWND main) { return uidriver::PostKey(main, VK_RETURN); }, true},
+        Press{"ExitButton", [](HWND main) { return uidriver::PostClick(main, IDCANCEL); }, false},
+        Press{"CancelCommand", [](HWND main) { return uidriver::PostCommand(main, IDCANCEL); }, false},
+        Press{"EscapeKey", [](HWND main) { return uidriver::PostKey(main, VK_ESCAPE); }, false}),
     NameOf);
 
 } // namespace

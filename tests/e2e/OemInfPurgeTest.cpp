@@ -86,7 +86,7 @@ std::string NameOf(const ::testing::TestParamInfo<Removal>& info) {
     return info.param.name;
 }
 
-class OemInfPurgeTest : public RemovalTest {
+class OemInfPurgeTest : public RemovalTest, public ::testing::WithParamInterface<Removal> {
 protected:
     // The INF folder is shared with every later test: what this test wrote goes again, whatever happened.
     void TearDown() override {
@@ -147,9 +147,7 @@ private:
     std::vector<InfFile> m_written;
 };
 
-class OemInfPurgeRemovalTest : public OemInfPurgeTest, public ::testing::WithParamInterface<Removal> {};
-
-TEST_P(OemInfPurgeRemovalTest, RemovesExactlyTheMakersOemInfs) {
+TEST_P(OemInfPurgeTest, RemovesExactlyTheMakersOemInfs) {
     ASSERT_NO_FATAL_FAILURE(Write(MixedInfs()));
     ASSERT_NO_FATAL_FAILURE(RunRemoval(GetParam().uninstallAll));
 
@@ -157,7 +155,7 @@ TEST_P(OemInfPurgeRemovalTest, RemovesExactlyTheMakersOemInfs) {
     EXPECT_EQ(OemInfNames(), (std::vector<std::string>{"oem60.inf", "oem61.inf", "oem62.inf", "oem63.inf"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Removals, OemInfPurgeRemovalTest,
+INSTANTIATE_TEST_SUITE_P(Removals, OemInfPurgeTest,
                          ::testing::Values(Removal{"Uninstall", false}, Removal{"UninstallAll", true}),
                          NameOf);
 

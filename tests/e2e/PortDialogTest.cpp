@@ -321,12 +321,8 @@ TEST_F(PortDialogTest, CancelAndAnEmptyTextBringBackTheMainWindowAndInstallOpens
 }
 
 // A system that lists no port at all: the dialog's list is empty.
-class NoPortListTest : public PortDialogTest {
-protected:
-    ScopedEmptyPortList m_noPorts;
-};
-
-TEST_F(NoPortListTest, TheUserTypesThePortIntoTheEmptyEditField) {
+TEST_F(PortDialogTest, WithoutAPortListTheUserTypesThePortIntoTheEmptyEditField) {
+    const ScopedEmptyPortList noPorts;
     ASSERT_NO_FATAL_FAILURE(OpenPortDialog());
     std::vector<std::string> listed;
     ASSERT_TRUE(ReadPortList(m_combo, &listed));
@@ -345,7 +341,8 @@ TEST_F(NoPortListTest, TheUserTypesThePortIntoTheEmptyEditField) {
 
 // Without a port list the edit field holds the text kept from the last OK (selecting entry 0 of an empty
 // list would clear it).
-TEST_F(NoPortListTest, TheEditFieldShowsTheTextOfTheLastOk) {
+TEST_F(PortDialogTest, WithoutAPortListTheEditFieldShowsTheTextOfTheLastOk) {
+    const ScopedEmptyPortList noPorts;
     ASSERT_NO_FATAL_FAILURE(OpenPortDialog());
     // A refused OK has taken the text all the same; Cancel leaves it as it is.
     ASSERT_NO_FATAL_FAILURE(EnterAndConfirm("usb-port-0123456789xy"));

@@ -134,11 +134,14 @@ constexpr char kReinstallQuestion[] =
     "Driver for this printer is already installed.\nDo you want to reinstall the driver?";
 constexpr char kNotInstalled[] = "The driver for this printhead size is not installed";
 
-// Where a 72 mm driver's description file is found, as a file or as a folder of that name.
+// Where a 72 mm driver's description file is found, as a file or as a folder of that name. The sample
+// uninstall batch deletes the file in the x64 folder only: a driver it leaves is told in the completed
+// window, and Finish ends with 1.
 struct Placement {
     const char* name;
     const char* environment;
     bool asFolder;
+    DWORD uninstallExitCode;
 };
 void PrintTo(const Placement& placement, std::ostream* out) {
     *out << placement.name;
@@ -178,14 +181,14 @@ TEST_P(InstalledDriverProbeTest, UninstallRunsItsBatch) {
     ASSERT_TRUE(Launch({{"BROVALIN_FIXTURE_LOG", log}}));
     HWND main = nullptr;
     ASSERT_TRUE(WaitForMainWindow(&main));
-    ASSERT_TRUE(UninstallToTheEnd(main));
+    ASSERT_TRUE(UninstallToTheEnd(main, GetParam().uninstallExitCode));
     EXPECT_EQ(LogLines(log), std::vector<std::string>{"uninstall 72 576 USB001"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Placements, InstalledDriverProbeTest,
-    ::testing::Values(Placement{"X64File", "x64", false}, Placement{"W32X86File", "W32X86", false},
-                      Placement{"IA64File", "IA64", false}, Placement{"X64Folder", "x64", true}),
+    ::testing::Values(Placement{"X64File", "x64", false, 0}, Placement{"W32X86File", "W32X86", false, 1},
+                      Placement{"IA64File", "IA64", false, 1}, Placement{"X64Folder", "x64", true, 1}),
     [](const ::testing::TestParamInfo<Placement>& placement) { return placement.param.name; });
 
 // Another width's driver in every spooler folder does not count for 72 mm.

@@ -64,7 +64,20 @@ std::string ProgramPath() {
 
 enum class WindowState { Running, Completed };
 
-class ProgressWindowTest : public RemovalTest {
+// One way for the user to leave the completed window.
+struct Leave {
+    const char* name;
+    bool (*press)(HWND progress);
+};
+void PrintTo(const Leave& leave, std::ostream* out) {
+    *out << leave.name;
+}
+std::string NameOf(const ::testing::TestParamInfo<Leave>& info) {
+    return info.param.name;
+}
+
+// The completed window is left by each Leave of the table.
+class ProgressWindowTest : public RemovalTest, public ::testing::WithParamInterface<Leave> {
 protected:
     // Uninstall All from a fresh start, with each batch running `batchSeconds`.
     void OpenWithUninstallAll(int batchSeconds) {
@@ -229,21 +242,7 @@ TEST_F(ProgressWindowTest, RunsWithoutButtonsAndCompletesWithTheTextAndFinish) {
     EXPECT_FALSE(mainWindowShown);
 }
 
-// One way for the user to leave the completed window.
-struct Leave {
-    const char* name;
-    bool (*press)(HWND progress);
-};
-void PrintTo(const Leave& leave, std::ostream* out) {
-    *out << leave.name;
-}
-std::string NameOf(const ::testing::TestParamInfo<Leave>& info) {
-    return info.param.name;
-}
-
-class CompletedWindowTest : public ProgressWindowTest, public ::testing::WithParamInterface<Leave> {};
-
-TEST_P(CompletedWindowTest, EndsTheProgramWithExitCodeZeroWithoutTheMainWindow) {
+TEST_P(ProgressWindowTest, CompletedEndsTheProgramWithExitCodeZeroWithoutTheMainWindow) {
     ASSERT_NO_FATAL_FAILURE(OpenWithUninstallAll(0));
     ProgressWatch watch;
     ASSERT_TRUE(WatchRunToCompletion(&watch, kRunAllPassesMs));
@@ -257,7 +256,7 @@ TEST_P(CompletedWindowTest, EndsTheProgramWithExitCodeZeroWithoutTheMainWindow) 
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Presses, CompletedWindowTest,
+    Presses, ProgressWindowTest,
     ::testing::Values(
         Leave{"FinishButton", [](HWND progress) { return uidriver::PostClick(progress, IDOK); }},
         Leave{"EnterKey", [](HWND progress) { return uidriver::PostKey(progress, VK_RETURN); }},

@@ -74,7 +74,7 @@ std::string AnsiShortForm(const std::wstring& path) {
     return written > 0 && !usedDefault ? std::string(ansi) : std::string();
 }
 
-class NonAnsiTempFolderTest : public InstallFlowTest, public ::testing::WithParamInterface<Action> {
+class TempFolderCodePageTest : public InstallFlowTest, public ::testing::WithParamInterface<Action> {
 protected:
     void TearDown() override {
         InstallFlowTest::TearDown();
@@ -128,7 +128,7 @@ protected:
     std::string m_port;
 };
 
-TEST_P(NonAnsiTempFolderTest, StagesInTheFolderByItsShortFormAndTheBatchRuns) {
+TEST_P(TempFolderCodePageTest, StagesInTheFolderByItsShortFormAndTheBatchRuns) {
     ASSERT_TRUE(CreateFolders(usersFolder()));
     ASSERT_TRUE(::CreateDirectoryW(userFolder().c_str(), nullptr));
     ASSERT_TRUE(::CreateDirectoryW(wideTempFolder().c_str(), nullptr));
@@ -159,7 +159,7 @@ TEST_P(NonAnsiTempFolderTest, StagesInTheFolderByItsShortFormAndTheBatchRuns) {
     }
 }
 
-TEST_P(NonAnsiTempFolderTest, WithoutAShortFormIsRefusedBeforeAnythingIsWritten) {
+TEST_P(TempFolderCodePageTest, WithoutAShortFormIsRefusedBeforeAnythingIsWritten) {
     ASSERT_TRUE(CreateFolders(usersFolder()));
     // The folder does not exist, so the system has no short form for it.
     UseWideTempFolder(wideTempFolder(), std::string());
@@ -175,7 +175,7 @@ TEST_P(NonAnsiTempFolderTest, WithoutAShortFormIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(OemInfNames(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, NonAnsiTempFolderTest,
+INSTANTIATE_TEST_SUITE_P(Actions, TempFolderCodePageTest,
                          ::testing::Values(Action::Install, Action::UninstallAll), NameOf);
 
 } // namespace

@@ -92,6 +92,15 @@ std::string Listing(const std::vector<std::string>& texts) {
 class UnattendedLogTest : public UnattendedTest {
 protected:
     std::string stagedFile(const std::string& name) const { return JoinPath(stagingFolder(), name); }
+
+    // A run that must show nothing and end with `exitCode`.
+    void RunWithoutWindows(const Invocation& invocation, DWORD exitCode) {
+        ObservedRun run;
+        ASSERT_TRUE(RunToEnd(invocation, &run));
+        EXPECT_EQ(run.exitCode, exitCode) << ArgumentsOf(invocation);
+        EXPECT_TRUE(run.windows.empty() && run.progressWindows.empty())
+            << ArgumentsOf(invocation) << ": " << WindowsText(run.windows);
+    }
 };
 
 TEST_F(UnattendedLogTest, WholeInstallIsLoggedStepByStep) {
@@ -211,30 +220,12 @@ TEST_F(UnattendedLogTest, UninstallAllLogsEveryBatchAndEveryOemInfRemovedOrKept)
 constexpr char kLogFolder[] = "C:\\logs";
 constexpr char kLogFile[] = "C:\\logs\\b.log";
 
-class UnattendedDeploymentTest : public UnattendedTest {
-protected:
-    void SetUp() override {
-        UnattendedTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(DeleteTree(kLogFolder) && CreateFolders(kLogFolder));
-    }
-    void TearDown() override {
-        UnattendedTest::TearDown();
-        EXPECT_TRUE(DeleteTree(kLogFolder));
-    }
-
-    // A run that must show nothing and end with `exitCode`.
-    void RunWithoutWindows(const Invocation& invocation, DWORD exitCode) {
-        ObservedRun run;
-        ASSERT_TRUE(RunToEnd(invocation, &run));
-        EXPECT_EQ(run.exitCode, exitCode) << ArgumentsOf(invocation);
-        EXPECT_TRUE(run.windows.empty() && run.progressWindows.empty())
-            << ArgumentsOf(invocation) << ": " << WindowsText(run.windows);
-    }
-};
-
-TEST_F(UnattendedDeploymentTest, InstallStatusAndUninstallAllFromTheCommandLine) {
+TEST_F(UnattendedLogTest, DeploymentLineInstallsReportsStatusAndUninstallsAll) {
+    // The log's folder is the administrator's, made anew for the test and taken away at its end.
+    ASSERT_TRUE(DeleteTree(kLogFolder) && CreateFolders(kLogFolder));
+    struct RemoveLogFolder {
+        ~RemoveLogFolder() { EXPECT_TRUE(DeleteTree(kLogFolder)); }
+    } const removeLogFolder;
     ASSERT_TRUE(WriteInf(kOtherInf, kOtherProvider));
 
     const Invocation install{"/install 72 /port USB001 /quiet", kLogFile};

@@ -39,7 +39,9 @@ int RunningPassOf(int position) {
     return -1;
 }
 
-class UninstallAllTest : public RemovalTest {
+struct Selection;
+
+class UninstallAllTest : public RemovalTest, public ::testing::WithParamInterface<Selection> {
 protected:
     // Presses Uninstall All and watches the run to its completed window.
     void RunToCompletion(HWND main, ProgressWatch* watch) {
@@ -72,9 +74,7 @@ std::string NameOf(const ::testing::TestParamInfo<Selection>& info) {
     return info.param.name;
 }
 
-class UninstallAllSelectionTest : public UninstallAllTest, public ::testing::WithParamInterface<Selection> {};
-
-TEST_P(UninstallAllSelectionTest, RunsTheBatchOncePerWidthInCatalogueOrderAndRemovesEveryDriver) {
+TEST_P(UninstallAllTest, RunsTheBatchOncePerWidthInCatalogueOrderAndRemovesEveryDriver) {
     const char* const installed[] = {"48", "72", "104"};
     for (const char* mm : installed)
         ASSERT_TRUE(PlaceInstalledGpd("x64", mm));
@@ -96,7 +96,7 @@ TEST_P(UninstallAllSelectionTest, RunsTheBatchOncePerWidthInCatalogueOrderAndRem
     ASSERT_NO_FATAL_FAILURE(FinishEndsTheProgram(main));
 }
 
-INSTANTIATE_TEST_SUITE_P(Selections, UninstallAllSelectionTest,
+INSTANTIATE_TEST_SUITE_P(Selections, UninstallAllTest,
                          ::testing::Values(Selection{"NoneSelected", -1}, Selection{"56mmSelected", 2}),
                          NameOf);
 

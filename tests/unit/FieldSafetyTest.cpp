@@ -21,7 +21,7 @@ const char kStagingFolder[] = "C:\\Temp\\Brovalin";
 
 struct Action {
     const char* name;
-    void (DriverSequences::*run)();
+    ActionResult (DriverSequences::*run)();
 };
 const Action kActions[] = {
     {"Install", &DriverSequences::OnInstall},
@@ -52,10 +52,14 @@ TEST_F(FieldSafety, GuardHeldElsewhereKeepsEveryActionAtTheMainWindow) {
     const struct {
         const char* what;
         bool squatted;
+        ActionStatus status;
         Lines lines;
     } holders[] = {
-        {"another installation", false, {"take guard", "guard busy", kInProgressMessage}},
-        {"another account's program", true, {"take guard", "guard squatted", kSquattedMessage}},
+        {"another installation", false, ActionStatus::Busy, {"take guard", "guard busy", kInProgressMessage}},
+        {"another account's program",
+         true,
+         ActionStatus::BlockedByOtherAccount,
+         {"take guard", "guard squatted", kSquattedMessage}},
     };
     for (const auto& holder : holders) {
         system.guardHeldElsewhere = !holder.squatted;
@@ -64,7 +68,7 @@ TEST_F(FieldSafety, GuardHeldElsewhereKeepsEveryActionAtTheMainWindow) {
             SCOPED_TRACE(std::string(holder.what) + ", " + action.name);
             Prepare(action);
             transcript.lines.clear();
-            EXPECT_EQ(Run(action.run), std::nullopt);
+            EXPECT_EQ(Run(action.run), holder.status);
             EXPECT_EQ(transcript.lines, holder.lines);
             EXPECT_TRUE(ui.mainWindowVisible);
             EXPECT_FALSE(ui.progressWindowOpen);
@@ -80,7 +84,7 @@ TEST_F(FieldSafety, TheGuardIsHeldWhileTheBatchRunsAndLetGoAfterwards) {
         FakeBatch batch;
         batch.onStart = [&] { heldWhileRunning = system.guardHeld; };
         system.batches.assign(1, batch);
-        EXPECT_EQ(Run(action.run), std::nullopt);
+        EXPECT_EQ(Run(action.run), ActionStatus::Done);
         EXPECT_TRUE(heldWhileRunning);
         EXPECT_FALSE(system.guardHeld);
     }
@@ -103,9 +107,9 @@ TEST_F(FieldSafety, StagingFolderThatCannotBeMadeStopsBeforeAnythingIsWritten) {
             Prepare(action);
             system.stagingFolderStatus[system.Key(folder)] = refusal.status;
             transcript.lines.clear();
-            EXPECT_EQ(Run(action.run), 1);
+            EXPECT_EQ(Run(action.run), ActionStatus::Failed);
             EXPECT_EQ(LinesFrom("make staging folder " + folder),
-                      (Lines{"make staging folder " + folder, refusal.message, "exit 1"}));
+                      (Lines{"make staging folder " + folder, refusal.message, "release guard"}));
             EXPECT_TRUE(transcript.Only("create ").empty());
             EXPECT_FALSE(AnyBatchStarted());
         }
@@ -118,7 +122,7 @@ TEST_F(FieldSafety, StagingFolderThatCannotBeMadeStopsBeforeAnythingIsWritten) {
 TEST_F(FieldSafety, EveryBatchStartsInTheStagingFolderWithTheRunsTemporaryFolderAsTemp) {
     const struct {
         const char* what;
-        void (DriverSequences::*run)();
+        ActionResult (DriverSequences::*run)();
         bool installedFirst;
         size_t batches;
     } runs[] = {
@@ -137,7 +141,7 @@ TEST_F(FieldSafety, EveryBatchStartsInTheStagingFolderWithTheRunsTemporaryFolder
         removesTheDriver.onStart = [&] { system.DeleteFromDisk(SpoolerFile("72")); };
         system.batches.assign(1, removesTheDriver);
         system.startFolders.clear();
-        ASSERT_EQ(Run(run.run), std::nullopt);
+        ASSERT_EQ(Run(run.run), ActionStatus::Done);
         ASSERT_EQ(system.startFolders.size(), run.batches);
         for (const FakeSystem::StartFolders& folders : system.startFolders) {
             EXPECT_EQ(folders.working, kStagingFolder);
@@ -149,7 +153,7 @@ TEST_F(FieldSafety, EveryBatchStartsInTheStagingFolderWithTheRunsTemporaryFolder
 TEST_F(FieldSafety, OneStagingFolderServesTheWholeRunAndIsMadeBeforeAnythingIsWritten) {
     const struct {
         const char* what;
-        void (DriverSequences::*run)();
+        ActionResult (DriverSequences::*run)();
         int batches;
     } runs[] = {
         {"reinstall: uninstall, then install", &DriverSequences::OnInstall, 2},
@@ -163,7 +167,7 @@ TEST_F(FieldSafety, OneStagingFolderServesTheWholeRunAndIsMadeBeforeAnythingIsWr
         removesTheDriver.onStart = [&] { system.DeleteFromDisk(SpoolerFile("72")); };
         system.batches.assign(1, removesTheDriver);
         transcript.lines.clear();
-        ASSERT_EQ(Run(run.run), std::nullopt);
+        ASSERT_EQ(Run(run.run), ActionStatus::Done);
         EXPECT_EQ(transcript.Only("make staging folder "), (Lines{"make staging folder C:\\Temp\\Brovalin"}));
         EXPECT_EQ(transcript.Only("start ").size(), static_cast<size_t>(run.batches));
         EXPECT_LT(IndexOf("make staging folder C:\\Temp\\Brovalin"), IndexOf(transcript.Only("create ")[0]));
@@ -176,7 +180,7 @@ TEST_F(FieldSafety, OneStagingFolderServesTheWholeRunAndIsMadeBeforeAnythingIsWr
 TEST_F(FieldSafety, StagedFileNotWrittenWholeStopsTheRunBeforeItsBatch) {
     const struct {
         const char* what;
-        void (DriverSequences::*run)();
+        ActionResult (DriverSequences::*run)();
         const char* stagedFile;
     } cases[] = {
         {"install batch", &DriverSequences::OnInstall, "C:\\Temp\\Brovalin\\install.bat"},
@@ -188,7 +192,7 @@ TEST_F(FieldSafety, StagedFileNotWrittenWholeStopsTheRunBeforeItsBatch) {
         Prepare(Action{c.what, c.run});
         system.writeLimit[system.Key(c.stagedFile)] = 5; // a disk that fills up after five bytes
         transcript.lines.clear();
-        EXPECT_EQ(Run(c.run), 1);
+        EXPECT_EQ(Run(c.run), ActionStatus::Failed);
         const std::vector<std::string> messages = transcript.Only("message ");
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].rfind("message Unable to write file C:\\Temp", 0), 0u) << messages[0];
@@ -201,7 +205,7 @@ TEST_F(FieldSafety, StagedFileNotWrittenWholeStopsTheRunBeforeItsBatch) {
 
 TEST_F(FieldSafety, DriverModuleThePackageHasButThatCannotBeCopiedStopsTheInstall) {
     system.failingCopies.insert(system.Key("C:\\Temp\\Brovalin\\AMD64\\kovrel72mm.dll"));
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Failed);
     EXPECT_EQ(transcript.Only("message "),
               (Lines{"message Unable to copy file Brovalin\\win7\\AMD64\\kovrel.dll to "
                      "C:\\Temp\\\\Brovalin\\AMD64\\kovrel72mm.dll"}));
@@ -210,7 +214,7 @@ TEST_F(FieldSafety, DriverModuleThePackageHasButThatCannotBeCopiedStopsTheInstal
     // A module the package does not have for this Windows is not needed: the install goes on.
     system.failingCopies.clear();
     system.DeleteFromDisk("Brovalin\\win7\\AMD64\\kovrel.dll");
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
     EXPECT_TRUE(transcript.Only("message ").size() == 1u);
     EXPECT_EQ(transcript.Positions().back(), 100);
 }
@@ -222,7 +226,7 @@ TEST_F(FieldSafety, StagedFileThatCannotBeRemovedIsNeverWrittenOver) {
     FakeBatch holdsItsFile;
     holdsItsFile.onStart = [&] { system.SetReadOnly("C:\\Temp\\Brovalin\\uninstall.bat"); };
     system.batches.assign(1, holdsItsFile);
-    EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), 1);
+    EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), ActionStatus::Failed);
     EXPECT_EQ(transcript.Only("message "), (Lines{"message Unable to create file"}));
     EXPECT_EQ(BatchStarts().size(), 1u);
     EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\uninstall.bat"), "uninstall 48 384 on [USB001]\r\n");
@@ -255,8 +259,8 @@ TEST_F(FieldSafety, TemporaryFolderThatCannotHoldTheRunStopsBeforeAnythingIsWrit
             SCOPED_TRACE(std::string(c.what) + ", " + action.name);
             Prepare(action);
             transcript.lines.clear();
-            EXPECT_EQ(Run(action.run), 1);
-            EXPECT_EQ(LinesFrom("temp folder?"), (Lines{"temp folder?", c.message, "exit 1"}));
+            EXPECT_EQ(Run(action.run), ActionStatus::Failed);
+            EXPECT_EQ(LinesFrom("temp folder?"), (Lines{"temp folder?", c.message, "release guard"}));
             EXPECT_TRUE(transcript.Only("make staging folder ").empty());
             EXPECT_FALSE(AnyBatchStarted());
         }
@@ -265,7 +269,8 @@ TEST_F(FieldSafety, TemporaryFolderThatCannotHoldTheRunStopsBeforeAnythingIsWrit
 
 TEST_F(FieldSafety, StoppedSpoolerIsReportedAtTheMainWindowBeforeAnythingIsStaged) {
     system.portListStatus = PortListStatus::SpoolerNotRunning;
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Failed);
+    EXPECT_FALSE(actionResult.endsRun);
     EXPECT_EQ(LinesFrom("ports?"), (Lines{"ports?", kSpoolerMessage, "release guard"}));
     EXPECT_TRUE(ui.mainWindowVisible);
     EXPECT_FALSE(ui.progressWindowOpen);
@@ -273,13 +278,13 @@ TEST_F(FieldSafety, StoppedSpoolerIsReportedAtTheMainWindowBeforeAnythingIsStage
 }
 
 TEST_F(FieldSafety, PortDialogOffersWhatTheSystemListsAndNothingWhenTheListingFails) {
-    ASSERT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    ASSERT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
     EXPECT_EQ(ui.offeredPorts, (Lines{"COM1:", "USB002"}));
 
     // A listing that fails for another reason leaves the user to type the port.
     system.DeleteFromDisk(SpoolerFile("72"));
     system.portListStatus = PortListStatus::Failed;
-    ASSERT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    ASSERT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
     EXPECT_TRUE(ui.offeredPorts.empty());
     EXPECT_EQ(transcript.Positions().back(), 100);
 }

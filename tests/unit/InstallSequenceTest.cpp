@@ -21,7 +21,7 @@ protected:
 
 TEST_F(InstallSequence, QuickBatchRunsEveryStepInOrder) {
     Select(3);
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
     EXPECT_EQ(transcript.lines,
               (Lines{
                   "take guard",
@@ -85,6 +85,11 @@ TEST_F(InstallSequence, QuickBatchRunsEveryStepInOrder) {
                   StartOf("C:\\Temp\\\\Brovalin\\install.bat"),
                   "progress 40",
                   "wait",
+                  // The driver is looked for before the window completes.
+                  "system folder?",
+                  "exists? C:\\Windows\\system32\\spool\\drivers\\W32X86\\3\\Brovalin72mm.gpd",
+                  "exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd",
+                  "exists? C:\\Windows\\system32\\spool\\drivers\\IA64\\3\\Brovalin72mm.gpd",
                   "progress 100",
                   "release C:\\Temp\\Brovalin",
                   "release guard",
@@ -99,7 +104,7 @@ TEST_F(InstallSequence, QuickBatchRunsEveryStepInOrder) {
 
 TEST_F(InstallSequence, StagedFilesCarryWidthDotsAndPortAndModulesCarryTheWidth) {
     Select(5, "LPT1:");
-    ASSERT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    ASSERT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
 
     EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\install.bat"), "install 104 832 on [LPT1:]\r\n");
     EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\Brovalin104mm.gpd"),
@@ -119,7 +124,7 @@ TEST_F(InstallSequence, StagedFilesCarryWidthDotsAndPortAndModulesCarryTheWidth)
 }
 
 TEST_F(InstallSequence, NoSelectionOnlySaysSo) {
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Cancelled);
     EXPECT_EQ(transcript.lines, (Lines{"take guard", "radio 0", "radio 1", "radio 2", "radio 3", "radio 4",
                                        "radio 5", kSelectMessage, "release guard"}));
     EXPECT_TRUE(ui.mainWindowVisible);
@@ -143,10 +148,11 @@ TEST_F(InstallSequence, FirstCheckedButtonWinsAndLaterOnesAreNotAsked) {
 TEST_F(InstallSequence, InstalledDriverAndNoEndsTheProgramWithoutAnyWindow) {
     InstallDriver("72");
     Select(3);
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), 0);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::NothingToDo);
     EXPECT_EQ(LinesFrom("exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd"),
               (Lines{"exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd",
-                     kReinstallQuestion, "answer no", "exit 0"}));
+                     kReinstallQuestion, "answer no", "release guard"}));
+    EXPECT_TRUE(actionResult.endsRun);
     EXPECT_TRUE(ui.mainWindowVisible);
     EXPECT_FALSE(ui.progressWindowOpen);
 }
@@ -160,7 +166,7 @@ TEST_F(InstallSequence, ReinstallUninstallsThenInstallsAfresh) {
     uninstallBatch.onStart = [&] { system.DeleteFromDisk(SpoolerFile("72")); };
     system.batches.push_back(uninstallBatch);
 
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
     EXPECT_EQ(transcript.Only("question "), (Lines{kReinstallQuestion}));
     EXPECT_EQ(transcript.Positions(), (Positions{10, 20, 30, 100, 10, 20, 30, 40, 100}));
     EXPECT_EQ(BatchStarts(), (Lines{StartOf("C:\\Temp\\Brovalin\\uninstall.bat"),
@@ -180,26 +186,24 @@ TEST_F(InstallSequence, ReinstallUninstallsThenInstallsAfresh) {
     EXPECT_TRUE(ui.progressWindowOpen);
 }
 
-TEST_F(InstallSequence, ReinstallAsksAgainWhileTheDriverIsStillThere) {
+// Asked once: whatever the uninstall left, the install follows, and its check tells whether the driver it
+// staged took the old one's place.
+TEST_F(InstallSequence, ReinstallAsksOnceAndInstallsWhateverTheUninstallLeft) {
     InstallDriver("72");
     Select(3);
     ui.questionAnswers = {MessageAnswer::Yes, MessageAnswer::No};
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), 0);
-    EXPECT_EQ(transcript.Only("question "), (Lines{kReinstallQuestion, kReinstallQuestion}));
-    // One full uninstall, then the second answer ends the run before the port dialog.
-    EXPECT_EQ(transcript.Positions(), (Positions{10, 20, 30, 100}));
-    EXPECT_EQ(LinesFrom("destroy progress"),
-              (Lines{"destroy progress", "radio 0", "radio 1", "radio 2", "radio 3", "system folder?",
-                     "exists? C:\\Windows\\system32\\spool\\drivers\\W32X86\\3\\Brovalin72mm.gpd",
-                     "exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd",
-                     kReinstallQuestion, "answer no", "exit 0"}));
-    EXPECT_TRUE(transcript.Only("port dialog").empty());
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
+    EXPECT_EQ(transcript.Only("question "), (Lines{kReinstallQuestion}));
+    EXPECT_EQ(transcript.Positions(), (Positions{10, 20, 30, 100, 10, 20, 30, 40, 100}));
+    EXPECT_EQ(LinesFrom("destroy progress", 4),
+              (Lines{"destroy progress", "ports?", "hide main", "port dialog"}));
+    EXPECT_FALSE(actionResult.check.Holds());
 }
 
 TEST_F(InstallSequence, CancelledPortDialogBringsTheMainWindowBack) {
     ui.checkedHeadSize = 3;
     ui.portAnswers.push_back(std::nullopt);
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Cancelled);
     EXPECT_EQ(LinesFrom("hide main"),
               (Lines{"hide main", "port dialog", "port cancel", "restore main", "release guard"}));
     EXPECT_TRUE(ui.mainWindowVisible);
@@ -210,7 +214,7 @@ TEST_F(InstallSequence, CancelledPortDialogBringsTheMainWindowBack) {
 
 TEST_F(InstallSequence, EmptyPortReturnsSilentlyAndLaterExpansionsWriteNoPort) {
     Select(3, "");
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Cancelled);
     EXPECT_EQ(LinesFrom("hide main"),
               (Lines{"hide main", "port dialog", "port ok ", "restore main", "release guard"}));
     EXPECT_STREQ(g_szPortName, "");
@@ -219,13 +223,13 @@ TEST_F(InstallSequence, EmptyPortReturnsSilentlyAndLaterExpansionsWriteNoPort) {
     // Uninstall in the same run.
     InstallDriver("72");
     transcript.lines.clear();
-    EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), ActionStatus::Done);
     EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\uninstall.bat"), "uninstall 72 576 on []\r\n");
 }
 
 TEST_F(InstallSequence, PortTooLongForItsBufferIsNeverCutShort) {
     Select(3, std::string(kPortNameBufferSize, 'P'));
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Cancelled);
     // Treated like no port at all: a shortened port would be written into the batch unseen.
     EXPECT_STREQ(g_szPortName, "");
     EXPECT_EQ(LinesFrom("restore main"), (Lines{"restore main", "release guard"}));
@@ -234,7 +238,7 @@ TEST_F(InstallSequence, PortTooLongForItsBufferIsNeverCutShort) {
     // The longest port that fits is kept whole.
     transcript.lines.clear();
     Select(3, std::string(kPortNameBufferSize - 1, 'P'));
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
     EXPECT_EQ(std::string(g_szPortName), std::string(kPortNameBufferSize - 1, 'P'));
     EXPECT_EQ(transcript.Positions().back(), 100);
 }
@@ -258,7 +262,7 @@ TEST_P(InstallBatchDuration, BarClimbsByFivePerSecondUpToNinety) {
     batch.secondsRunning = duration.secondsRunning;
     system.batches.push_back(batch);
 
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
     EXPECT_EQ(transcript.Positions(), duration.positions);
     // One slice per second and a last one that sees the end; the slices themselves handle the messages.
     EXPECT_EQ(transcript.Only("wait").size(), static_cast<size_t>(duration.secondsRunning + 1));
@@ -277,13 +281,17 @@ TEST_F(InstallSequence, EachSecondStepsTheBar) {
     FakeBatch batch;
     batch.secondsRunning = 11;
     system.batches.push_back(batch);
-    ASSERT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
+    ASSERT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
     Lines expected = {"progress 40"};
     for (int position = 45; position <= 90; position += 5)
         expected.insert(expected.end(), {"wait", "progress " + std::to_string(position)});
     // At 90 the bar holds.
     expected.insert(expected.end(),
-                    {"wait", "wait", "progress 100", "release C:\\Temp\\Brovalin", "release guard"});
+                    {"wait", "wait", "system folder?",
+                     "exists? C:\\Windows\\system32\\spool\\drivers\\W32X86\\3\\Brovalin72mm.gpd",
+                     "exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd",
+                     "exists? C:\\Windows\\system32\\spool\\drivers\\IA64\\3\\Brovalin72mm.gpd",
+                     "progress 100", "release C:\\Temp\\Brovalin", "release guard"});
     EXPECT_EQ(LinesFrom("progress 40"), expected);
 }
 
@@ -293,18 +301,23 @@ TEST_F(InstallSequence, FailingBatchStillEndsCompleted) {
     FakeBatch batch;
     batch.noProcessHandle = true;
     system.batches.push_back(batch);
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), std::nullopt);
-    EXPECT_EQ(LinesFrom("progress 40"),
-              (Lines{"progress 40", "wait", "progress 100", "release C:\\Temp\\Brovalin", "release guard"}));
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
+    EXPECT_EQ(LinesFrom("progress 40", 3), (Lines{"progress 40", "wait", "system folder?"}));
+    EXPECT_EQ(LinesFrom("progress 100"),
+              (Lines{"progress 100", "release C:\\Temp\\Brovalin", "release guard"}));
+    // Its end cannot be told: the action is done, and its check says the driver is not there.
+    ASSERT_EQ(actionResult.batches.size(), 1u);
+    EXPECT_FALSE(actionResult.batches[0].known);
+    EXPECT_FALSE(actionResult.check.Holds());
 }
 
 TEST_F(InstallSequence, MissingInstallTemplateEndsBeforeAnythingIsStaged) {
     system.DeleteFromDisk("Brovalin\\install.bat");
     Select(3);
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Failed);
     EXPECT_EQ(LinesFrom("make staging folder C:\\Temp\\Brovalin"),
               (Lines{"make staging folder C:\\Temp\\Brovalin", "open read Brovalin\\install.bat",
-                     "message Unable to open file", "exit 1"}));
+                     "message Unable to open file", "release C:\\Temp\\Brovalin", "release guard"}));
     EXPECT_TRUE(system.FilesUnder("C:\\Temp\\Brovalin").empty());
     EXPECT_EQ(transcript.Positions(), (Positions{10}));
 }
@@ -313,10 +326,11 @@ TEST_F(InstallSequence, MissingInstallTemplateEndsBeforeAnythingIsStaged) {
 TEST_F(InstallSequence, MissingTempFolderIsReportedAndEndsTheProgram) {
     system.tempFolder = "C:\\Gone\\";
     Select(3);
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
-    EXPECT_EQ(LinesFrom("make staging folder C:\\Gone\\Brovalin"),
-              (Lines{"make staging folder C:\\Gone\\Brovalin",
-                     "message Cannot create temporary folder in the TEMP path for installation", "exit 1"}));
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Failed);
+    EXPECT_EQ(
+        LinesFrom("make staging folder C:\\Gone\\Brovalin"),
+        (Lines{"make staging folder C:\\Gone\\Brovalin",
+               "message Cannot create temporary folder in the TEMP path for installation", "release guard"}));
 }
 
 TEST_F(InstallSequence, StagedBatchGoneBeforeTheStartEndsTheProgram) {
@@ -325,10 +339,10 @@ TEST_F(InstallSequence, StagedBatchGoneBeforeTheStartEndsTheProgram) {
         if (line == "progress 20")
             system.DeleteFromDisk("C:\\Temp\\Brovalin\\install.bat");
     };
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
-    EXPECT_EQ(LinesFrom("progress 20"),
-              (Lines{"progress 20", "open read C:\\Temp\\\\Brovalin\\install.bat",
-                     "message Unable to find install.bat. Please contact vendor", "exit 1"}));
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Failed);
+    EXPECT_EQ(LinesFrom("progress 20"), (Lines{"progress 20", "open read C:\\Temp\\\\Brovalin\\install.bat",
+                                               "message Unable to find install.bat. Please contact vendor",
+                                               "release C:\\Temp\\Brovalin", "release guard"}));
 }
 
 TEST_F(InstallSequence, ShellRefusingTheBatchEndsTheProgram) {
@@ -336,11 +350,11 @@ TEST_F(InstallSequence, ShellRefusingTheBatchEndsTheProgram) {
     FakeBatch batch;
     batch.failsToStart = true;
     system.batches.push_back(batch);
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), 1);
-    EXPECT_EQ(
-        LinesFrom("progress 30"),
-        (Lines{"progress 30", "system folder?", StartOf("C:\\Temp\\\\Brovalin\\install.bat"), "start failed",
-               "message Unable to execute install.bat. Please contact vendor", "exit 1"}));
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Failed);
+    EXPECT_EQ(LinesFrom("progress 30"),
+              (Lines{"progress 30", "system folder?", StartOf("C:\\Temp\\\\Brovalin\\install.bat"),
+                     "start failed", "message Unable to execute install.bat. Please contact vendor",
+                     "release C:\\Temp\\Brovalin", "release guard"}));
 }
 
 } // namespace

@@ -12,8 +12,15 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
+
+inline std::ostream& operator<<(std::ostream& out, ActionStatus status) {
+    const char* const names[] = {"Done", "NothingToDo",           "Cancelled",
+                                 "Busy", "BlockedByOtherAccount", "Failed"};
+    return out << names[static_cast<int>(status)];
+}
 
 class SequenceFixture : public ::testing::Test {
 protected:
@@ -51,16 +58,12 @@ protected:
         return "C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin" + mm + "mm.gpd";
     }
 
-    // Runs one action of the main dialog; the exit code when it ended the program, nullopt when it returned.
-    std::optional<int> Run(void (DriverSequences::*action)()) {
-        transcript.processEnded = false;
-        try {
-            (dlg.*action)();
-        } catch (const ProcessEnded& ended) {
-            return ended.exitCode;
-        }
-        return std::nullopt;
+    // Runs one action of the main dialog; keeps its result and answers how it ended.
+    ActionStatus Run(ActionResult (DriverSequences::*action)()) {
+        actionResult = (dlg.*action)();
+        return actionResult.status;
     }
+    ActionResult actionResult;
 
     // A temporary folder of `length` characters, ending in a backslash, that exists.
     std::string UseTempFolderOfLength(size_t length) {

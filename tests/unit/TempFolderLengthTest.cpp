@@ -28,7 +28,7 @@ class TempFolderLengthTest : public SequenceFixture,
 TEST_P(TempFolderLengthTest, LongFoldersCompleteAndTooLongOnesStopBeforeWriting) {
     const TempFolderLength& row = GetParam();
     const std::string temp = UseTempFolderOfLength(row.length);
-    void (DriverSequences::*action)() = &DriverSequences::OnInstall;
+    ActionResult (DriverSequences::*action)() = &DriverSequences::OnInstall;
     if (row.action == Action::Install) {
         ui.checkedHeadSize = 5;
         ui.portAnswers.push_back(std::string("USB002"));
@@ -39,14 +39,14 @@ TEST_P(TempFolderLengthTest, LongFoldersCompleteAndTooLongOnesStopBeforeWriting)
     }
 
     if (!row.completes) {
-        EXPECT_EQ(Run(action), 1);
+        EXPECT_EQ(Run(action), ActionStatus::Failed);
         EXPECT_EQ(LinesFrom("progress 10"),
                   (Lines{"progress 10", "temp folder?", "message The TEMP path is too long for installation",
-                         "exit 1"}));
+                         "release guard"}));
         EXPECT_TRUE(system.FilesUnder(temp).empty());
         return;
     }
-    EXPECT_EQ(Run(action), std::nullopt);
+    EXPECT_EQ(Run(action), ActionStatus::Done);
     EXPECT_EQ(transcript.Positions().back(), 100);
     if (row.action == Action::Install) {
         EXPECT_TRUE(system.FileExists(temp + "Brovalin\\Brovalin104mm.inf"));

@@ -277,21 +277,15 @@ TEST(ExpandTemplateFile, OpensSourceThenDestinationAndClosesInReverse) {
     EXPECT_EQ(system.Content(kDestination), "72\r\n");
 }
 
-TEST_F(ExpansionTest, MissingSourceEndsTheProcessBeforeTheDestinationIsTouched) {
+TEST_F(ExpansionTest, MissingSourceStopsBeforeTheDestinationIsTouched) {
     system.AddFile(kDestination, "staged earlier");
     HeadSizeSelection dlg;
-    try {
-        ExpandTemplateFile(system, ui, kDestination, dlg, kSource);
-        FAIL() << "the process should have ended";
-    } catch (const ProcessEnded& ended) {
-        EXPECT_EQ(ended.exitCode, 1);
-    }
-    EXPECT_EQ(transcript.lines, (std::vector<std::string>{"open read Brovalin\\Brovalin.gpd",
-                                                          "message Unable to open file", "exit 1"}));
+    EXPECT_EQ(ExpandTemplateFile(system, ui, kDestination, dlg, kSource), "Unable to open file");
+    EXPECT_EQ(transcript.lines, (std::vector<std::string>{"open read Brovalin\\Brovalin.gpd"}));
     EXPECT_EQ(system.Content(kDestination), "staged earlier");
 }
 
-TEST_F(ExpansionTest, DestinationThatCannotBeCreatedEndsTheProcess) {
+TEST_F(ExpansionTest, DestinationThatCannotBeCreatedStopsTheRun) {
     const struct {
         const char* what;
         const char* destination;
@@ -304,24 +298,17 @@ TEST_F(ExpansionTest, DestinationThatCannotBeCreatedEndsTheProcess) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         transcript.lines.clear();
-        transcript.processEnded = false;
         if (c.readOnly) {
             system.AddFile(c.destination, "kept");
             system.SetReadOnly(c.destination);
         }
         HeadSizeSelection dlg;
-        try {
-            ExpandTemplateFile(system, ui, c.destination, dlg, kSource);
-            ADD_FAILURE() << "the process should have ended";
-        } catch (const ProcessEnded& ended) {
-            EXPECT_EQ(ended.exitCode, 1);
-        }
+        EXPECT_EQ(ExpandTemplateFile(system, ui, c.destination, dlg, kSource), "Unable to create file");
         // A read-only file cannot be removed, so nothing is created in its place.
         std::vector<std::string> expected{"open read Brovalin\\Brovalin.gpd",
                                           std::string("remove ") + c.destination};
         if (!c.readOnly)
             expected.push_back(std::string("create ") + c.destination);
-        expected.insert(expected.end(), {"message Unable to create file", "exit 1"});
         EXPECT_EQ(transcript.lines, expected);
         EXPECT_EQ(system.Content(c.destination), c.readOnly ? "kept" : "");
     }

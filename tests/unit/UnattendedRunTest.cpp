@@ -25,7 +25,8 @@ public:
 class UnattendedRun : public SequenceFixture {
 protected:
     // The sample package's batches do what they say: the staged install batch of a width installs its
-    // driver, the uninstall batch removes it (its content is "install 72 576 on [USB001]").
+    // driver (the staged description file beside it goes to the spooler's folder), the uninstall batch
+    // removes it (its content is "install 72 576 on [USB001]").
     void SetUp() override {
         SequenceFixture::SetUp();
         system.runBatch = [this](const std::string& batchFile) {
@@ -36,7 +37,8 @@ protected:
                 return;
             const std::string mm = content.substr(blank + 1, end - blank - 1);
             if (content.rfind("install ", 0) == 0)
-                InstallDriver(mm);
+                system.AddFile(SpoolerFile(mm),
+                               system.Content("C:\\Temp\\Brovalin\\Brovalin" + mm + "mm.gpd"));
             else if (content.rfind("uninstall ", 0) == 0)
                 system.DeleteFromDisk(SpoolerFile(mm));
         };
@@ -50,14 +52,9 @@ protected:
         return request;
     }
 
-    // The exit code, whether the run returned it or ended the program with it.
     int RunUnattended(const UnattendedRequest& request, bool administrator = true) {
-        UnattendedInstallerUi unattendedUi(request, log, nullptr, [](int code) { throw ProcessEnded{code}; });
-        try {
-            return RunUnattendedAction(request, administrator, packageFound, system, unattendedUi, log);
-        } catch (const ProcessEnded& ended) {
-            return ended.exitCode;
-        }
+        UnattendedInstallerUi unattendedUi(request, log, nullptr);
+        return RunUnattendedAction(request, administrator, packageFound, system, unattendedUi, log);
     }
 
     bool Logged(const std::string& line) const {
@@ -194,152 +191,24 @@ TEST_F(UnattendedRun, ExitCodesOfTheActions) {
     }
 }
 
-TEST_F(UnattendedRun, ReinstallWhoseUninstallLeavesTheDriverFailsInsteadOfAskingAgain) {
+// A driver in use survives its uninstall and keeps its description file: the reinstall's install runs, and
+// its check finds the old file, not the one this run staged.
+TEST_F(UnattendedRun, ReinstallWhoseUninstallLeavesTheDriverFailsWithTheOldDriverNamed) {
     InstallDriver("72");
     actingBatches = false;
     EXPECT_EQ(RunUnattended(Request(UnattendedAction::Install)), kExitActionFailed);
     EXPECT_EQ(transcript.Only("question ").size(), 0u); // nobody was asked
-    EXPECT_TRUE(Logged("the driver is still installed after its uninstall; the reinstall is given up"));
-    EXPECT_EQ(IndexOf(StartOf("C:\\Temp\\\\Brovalin\\install.bat")), transcript.lines.size());
-}
-
-TEST_F(UnattendedRun, MessagesGoToTheLogWithTheirOwnText) {
-    system.portListStatus = PortListStatus::SpoolerNotRunning;
-    EXPECT_EQ(RunUnattended(Request(UnattendedAction::Install)), kExitActionFailed);
-    EXPECT_TRUE(Logged("message: The Print Spooler service is not running. Start it and try again."));
-}
-
-TEST_F(UnattendedRun, BatchExitCodeAndTheMakersInfsAreLogged) {
-    InstallDriver("72");
-    FakeBatch batch;
-    batch.secondsRunning = 2;
-    batch.exitCode = 3;
-    system.batches.push_back(batch);
-    system.infs = {{"oem1.inf", std::string("Brovalin System ApS")},
-                   {"oem2.inf", std::string("Another Maker")},
-                   {"oem3.inf", std::string("Brovalin System ApS"), true, false},
-                   {"oem4.inf", std::string("Evil\r\n2026-12-16 00:00:00.000  exit code 0: success") +
-                                    std::string(300, 'x')}};
-    EXPECT_EQ(RunUnattended(Request(UnattendedAction::Uninstall)), kExitActionFailed);
     EXPECT_TRUE(
-        Logged("batch C:\\Temp\\Brovalin\\uninstall.bat for 72 mm ended with exit code 3 after 2.0 s"));
-    EXPECT_TRUE(Logged("OEM INF oem1.inf, provider \"Brovalin System ApS\": removed"));
-    EXPECT_TRUE(Logged("OEM INF oem2.inf, provider \"Another Maker\": kept"));
-    EXPECT_TRUE(Logged("OEM INF oem3.inf, provider \"Brovalin System ApS\": removal failed"));
-    // A hostile provider can neither break the line nor make it long.
-    const auto hostile = std::find_if(sink.lines.begin(), sink.lines.end(), [](const std::string& line) {
-        return line.find("oem4.inf") != std::string::npos;
-    });
-    ASSERT_NE(hostile, sink.lines.end());
-    EXPECT_EQ(hostile->find('\n'), std::string::npos);
-    EXPECT_EQ(hostile->find('\r'), std::string::npos);
-    EXPECT_LT(hostile->size(), 200u);
-    EXPECT_EQ(sink.lines.back(), "exit code 1603: the action failed");
-}
-
-TEST_F(UnattendedRun, MissingModuleIsLoggedWithItsSourcePath) {
-    system.DeleteFromDisk("Brovalin\\win7\\IA64\\kovrel.dll");
-    EXPECT_EQ(RunUnattended(Request(UnattendedAction::Install)), kExitSuccess);
-    EXPECT_TRUE(Logged("driver module Brovalin\\win7\\IA64\\kovrel.dll not found in the package"));
-}
-
-// The exit code says what is true afterwards: the batch's code and its effect, as /status would see it.
-TEST_F(UnattendedRun, ExitCodeFollowsTheBatchCodeAndTheDriverState) {
-    const char* const install72 = "batch C:\\Temp\\\\Brovalin\\install.bat for 72 mm";
-    const char* const uninstall72 = "batch C:\\Temp\\Brovalin\\uninstall.bat for 72 mm";
-    const struct {
-        const char* what;
-        UnattendedAction action;
-        bool installedBefore;
-        unsigned long batchCode;
-        bool batchActs; // the batch installs or removes as it says
-        int exitCode;
-        std::string line; // a line the log must hold; empty: none asked for
-    } cases[] = {
-        {"install, 0 and installed", UnattendedAction::Install, false, 0, true, kExitSuccess, ""},
-        {"install, 0 and nothing installed", UnattendedAction::Install, false, 0, false, kExitActionFailed,
-         std::string(install72) + " ended with exit code 0 but the driver for 72 mm is not installed"},
-        {"install, 3010 and installed", UnattendedAction::Install, false, 3010, true, kExitRestartRequired,
-         "a restart of the computer completes the action (batch exit code 3010); the installer does not "
-         "restart it"},
-        {"install, 1641 and installed", UnattendedAction::Install, false, 1641, true, kExitRestartInitiated,
-         "a restart of the computer completes the action (batch exit code 1641); the installer does not "
-         "restart it"},
-        {"install, 3010 and nothing installed", UnattendedAction::Install, false, 3010, false,
-         kExitActionFailed,
-         std::string(install72) + " ended with exit code 3010 but the driver for 72 mm is not installed"},
-        {"install, 1797 and nothing", UnattendedAction::Install, false, 1797, false, kExitActionFailed,
-         std::string(install72) + " ended with exit code 1797 but the driver for 72 mm is not installed"},
-        {"install, 5 and installed", UnattendedAction::Install, false, 5, true, kExitActionFailed,
-         std::string(install72) + " ended with exit code 5 after 0.0 s"},
-        {"uninstall, 0 and removed", UnattendedAction::Uninstall, true, 0, true, kExitSuccess, ""},
-        {"uninstall, 0 and the driver left", UnattendedAction::Uninstall, true, 0, false, kExitActionFailed,
-         std::string(uninstall72) +
-             " ended with exit code 0 but the driver for 72 mm is still installed: most often a printer that "
-             "uses it, or a print job, keeps it in use; remove the printer (or restart the computer) and "
-             "uninstall again"},
-        {"uninstall, 3010 and removed", UnattendedAction::Uninstall, true, 3010, true, kExitRestartRequired,
-         ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        if (c.installedBefore)
-            InstallDriver("72");
-        else
-            system.DeleteFromDisk(SpoolerFile("72"));
-        actingBatches = c.batchActs;
-        FakeBatch batch;
-        batch.exitCode = c.batchCode;
-        system.batches.push_back(batch);
-        EXPECT_EQ(RunUnattended(Request(c.action)), c.exitCode);
-        if (!c.line.empty()) {
-            EXPECT_TRUE(Logged(c.line)) << ::testing::PrintToString(sink.lines);
-        }
-        EXPECT_EQ(sink.lines.back(),
-                  "exit code " + std::to_string(c.exitCode) + ": " + ExitCodeMeaning(c.exitCode));
-        EXPECT_EQ(system.FileExists(SpoolerFile("72")),
-                  c.action == UnattendedAction::Install ? c.batchActs : !c.batchActs);
-        sink.lines.clear();
-        system.batches.clear();
-    }
-}
-
-TEST_F(UnattendedRun, UninstallAllTakesTheHighestRestartCodeAndChecksEveryWidth) {
-    InstallDriver("48");
-    InstallDriver("104");
-    const unsigned long codes[kHeadSizeCount] = {1641, 0, 3010, 0, 0, 0};
-    for (unsigned long code : codes) {
-        FakeBatch batch;
-        batch.exitCode = code;
-        system.batches.push_back(batch);
-    }
-    EXPECT_EQ(RunUnattended(Request(UnattendedAction::UninstallAll)), kExitRestartRequired);
-
-    // Every pass names its width, so six passes never log six identical lines.
-    const Lines ended = LoggedStartingWith("batch C:\\Temp\\Brovalin\\uninstall.bat for ");
-    ASSERT_EQ(ended.size(), 12u); // started and ended, for each width
-    for (int headSize = 0; headSize < kHeadSizeCount; ++headSize) {
-        EXPECT_EQ(ended[2 * headSize + 1],
-                  "batch C:\\Temp\\Brovalin\\uninstall.bat for " + std::string(g_szHeadSizeMm[headSize]) +
-                      " mm ended with exit code " + std::to_string(codes[headSize]) + " after 0.0 s");
-    }
-
-    // One width the batch leaves behind fails the whole run, and is named.
-    SetUp();
-    sink.lines.clear();
-    InstallDriver("80");
-    FakeBatch keeps80;
-    keeps80.onStart = [&] { actingBatches = false; };
-    system.batches.assign(4, FakeBatch{});
-    system.batches.push_back(keeps80);
-    EXPECT_EQ(RunUnattended(Request(UnattendedAction::UninstallAll)), kExitActionFailed);
-    EXPECT_TRUE(system.FileExists(SpoolerFile("80")));
+        Logged("question: Driver for this printer is already installed.<LF>Do you want to reinstall the "
+               "driver? -> Yes"));
+    EXPECT_EQ(BatchStarts().size(), 2u);
     EXPECT_EQ(
-        LoggedStartingWith("batch C:\\Temp\\Brovalin\\uninstall.bat for 80 mm ended with exit code 0 but"),
-        (Lines{"batch C:\\Temp\\Brovalin\\uninstall.bat for 80 mm ended with exit code 0 but the driver for "
-               "80 mm is still installed: most often a printer that uses it, or a print job, keeps it in "
-               "use; remove the printer (or restart the computer) and uninstall again"}));
+        LoggedStartingWith("batch C:\\Temp\\\\Brovalin\\install.bat for 72 mm ended with exit code 0 but"),
+        (Lines{"batch C:\\Temp\\\\Brovalin\\install.bat for 72 mm ended with exit code 0 but the old "
+               "driver for 72 mm is still installed: the spooler's description file is not the one this run "
+               "staged; most often a printer that uses it, or a print job, keeps it in use; remove the "
+               "printer (or restart the computer) and install again"}));
+    EXPECT_EQ(sink.lines.back(), "exit code 1603: the action failed");
 }
 
 // The batch's own output says why it failed; it is taken only in the unattended run, line by line, bounded.

@@ -19,7 +19,7 @@ protected:
 };
 
 TEST_F(UninstallSequence, QuickBatchRunsEveryStepInOrder) {
-    EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), ActionStatus::Done);
     EXPECT_EQ(transcript.lines,
               (Lines{
                   "take guard",
@@ -51,6 +51,10 @@ TEST_F(UninstallSequence, QuickBatchRunsEveryStepInOrder) {
                   "inf read oem7.inf Version provider",
                   "inf uninstall oem7.inf",
                   "inf close oem7.inf",
+                  // The driver is looked for before the window completes: the batch left it.
+                  "system folder?",
+                  "exists? C:\\Windows\\system32\\spool\\drivers\\W32X86\\3\\Brovalin72mm.gpd",
+                  "exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd",
                   "progress 100",
                   "release C:\\Temp\\Brovalin",
                   "release guard",
@@ -79,7 +83,7 @@ TEST_P(UninstallBatchDuration, BarClimbsByTenPerSecondUpToNinety) {
     batch.secondsRunning = duration.secondsRunning;
     system.batches.push_back(batch);
 
-    EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), ActionStatus::Done);
     EXPECT_EQ(transcript.Positions(), duration.positions);
     EXPECT_EQ(transcript.Only("wait").size(), static_cast<size_t>(duration.secondsRunning + 1));
     // The purge runs once the batch has ended, before the bar completes.
@@ -97,7 +101,7 @@ TEST_F(UninstallSequence, BatchThatCannotStartIsReportedAndThePurgeStillRuns) {
     FakeBatch batch;
     batch.failsToStart = true;
     system.batches.push_back(batch);
-    EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), ActionStatus::Done);
     EXPECT_EQ(
         LinesFrom("progress 30"),
         (Lines{
@@ -105,9 +109,13 @@ TEST_F(UninstallSequence, BatchThatCannotStartIsReportedAndThePurgeStillRuns) {
             "start failed", "redirection restored",
             "message Unable to remove driver using PNPUTIL. A copy of driver will remain in driver storage",
             "inf list 0", "inf list 65536", "inf open oem7.inf", "inf read oem7.inf Version provider",
-            "inf uninstall oem7.inf", "inf close oem7.inf", "progress 100", "release C:\\Temp\\Brovalin",
-            "release guard"}));
+            "inf uninstall oem7.inf", "inf close oem7.inf", "system folder?",
+            "exists? C:\\Windows\\system32\\spool\\drivers\\W32X86\\3\\Brovalin72mm.gpd",
+            "exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd", "progress 100",
+            "release C:\\Temp\\Brovalin", "release guard"}));
     EXPECT_EQ(transcript.Positions(), (Positions{10, 20, 30, 100}));
+    EXPECT_TRUE(actionResult.batchNotStarted);
+    EXPECT_FALSE(actionResult.check.Holds());
 }
 
 TEST_F(UninstallSequence, StagedBatchThatCannotBeOpenedEndsTheProgramWithoutAPurge) {
@@ -115,33 +123,36 @@ TEST_F(UninstallSequence, StagedBatchThatCannotBeOpenedEndsTheProgramWithoutAPur
         if (line == std::string("open read ") + kStagedBatch)
             system.DeleteFromDisk(kStagedBatch);
     };
-    EXPECT_EQ(Run(&DriverSequences::OnUninstall), 1);
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), ActionStatus::Failed);
     EXPECT_EQ(
         LinesFrom("progress 20"),
         (Lines{"progress 20", "open read Brovalin\\uninstall.bat", "remove C:\\Temp\\Brovalin\\uninstall.bat",
                "create C:\\Temp\\Brovalin\\uninstall.bat", "open read C:\\Temp\\Brovalin\\uninstall.bat",
-               "message Could not find uninstall.bat. Please contact vendor", "exit 1"}));
+               "message Could not find uninstall.bat. Please contact vendor", "release C:\\Temp\\Brovalin",
+               "release guard"}));
     EXPECT_EQ(system.infs.size(), 1u);
 }
 
 TEST_F(UninstallSequence, MissingTemplateEndsTheProgram) {
     system.DeleteFromDisk("Brovalin\\uninstall.bat");
-    EXPECT_EQ(Run(&DriverSequences::OnUninstall), 1);
-    EXPECT_EQ(LinesFrom("progress 20"), (Lines{"progress 20", "open read Brovalin\\uninstall.bat",
-                                               "message Unable to open file", "exit 1"}));
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), ActionStatus::Failed);
+    EXPECT_EQ(LinesFrom("progress 20"),
+              (Lines{"progress 20", "open read Brovalin\\uninstall.bat", "message Unable to open file",
+                     "release C:\\Temp\\Brovalin", "release guard"}));
 }
 
 TEST_F(UninstallSequence, MissingTempFolderIsReportedAndEndsTheProgram) {
     system.tempFolder = "C:\\Gone\\";
-    EXPECT_EQ(Run(&DriverSequences::OnUninstall), 1);
-    EXPECT_EQ(LinesFrom("make staging folder C:\\Gone\\Brovalin"),
-              (Lines{"make staging folder C:\\Gone\\Brovalin",
-                     "message Cannot create temporary folder in the TEMP path for installation", "exit 1"}));
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), ActionStatus::Failed);
+    EXPECT_EQ(
+        LinesFrom("make staging folder C:\\Gone\\Brovalin"),
+        (Lines{"make staging folder C:\\Gone\\Brovalin",
+               "message Cannot create temporary folder in the TEMP path for installation", "release guard"}));
 }
 
 TEST_F(UninstallSequence, DriverNotInstalledSaysSoAndOpensNothing) {
     system.DeleteFromDisk(SpoolerFile("72"));
-    EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), ActionStatus::NothingToDo);
     EXPECT_EQ(transcript.Only("message "),
               (Lines{"message The driver for this printhead size is not installed"}));
     EXPECT_EQ(LinesFrom("message The driver for this printhead size is not installed"),
@@ -153,7 +164,7 @@ TEST_F(UninstallSequence, DriverNotInstalledSaysSoAndOpensNothing) {
 
 TEST_F(UninstallSequence, NoSelectionOnlySaysSo) {
     ui.checkedHeadSize.reset();
-    EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), ActionStatus::Cancelled);
     EXPECT_EQ(transcript.lines,
               (Lines{"take guard", "radio 0", "radio 1", "radio 2", "radio 3", "radio 4", "radio 5",
                      "message Please select a printer from the list", "release guard"}));
@@ -164,7 +175,7 @@ TEST_F(UninstallSequence, RedirectionIsOffWhenTheBatchStartsAndBackOnAfterwards)
     FakeBatch batch;
     batch.onStart = [&] { offAtStart = system.redirectionOff; };
     system.batches.push_back(batch);
-    EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), ActionStatus::Done);
     EXPECT_TRUE(offAtStart);
     // The purge, and anything after the run, sees the redirection as the system set it.
     EXPECT_LT(IndexOf("redirection restored"), IndexOf("inf list 0"));
@@ -175,7 +186,7 @@ TEST_F(UninstallSequence, PurgeAlsoRemovesTheMakersInfsOfOtherWidths) {
     system.infs = {{"oem1.inf", std::string("Brovalin System ApS")},
                    {"oem2.inf", std::string("Another Maker")},
                    {"oem3.inf", std::string("BROVALIN SYSTEM APS")}};
-    EXPECT_EQ(Run(&DriverSequences::OnUninstall), std::nullopt);
+    EXPECT_EQ(Run(&DriverSequences::OnUninstall), ActionStatus::Done);
     EXPECT_EQ(transcript.Only("inf uninstall "), (Lines{"inf uninstall oem1.inf", "inf uninstall oem3.inf"}));
 }
 

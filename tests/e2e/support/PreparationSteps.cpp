@@ -82,18 +82,18 @@ void PreparationTest::TearDown() {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult PreparationTest::FinishWhenCompleted() {
+::testing::AssertionResult PreparationTest::FinishWhenCompleted(DWORD expectedExitCode) {
     ProgressWatch watch;
     const ::testing::AssertionResult completed = WatchRunToCompletion(&watch);
     if (!completed)
         return completed;
     if (!uidriver::PostClick(watch.window, IDOK))
         return ::testing::AssertionFailure() << "Finish cannot be pressed";
-    DWORD exitCode = 1;
+    DWORD exitCode = 99;
     const ::testing::AssertionResult ended = WaitForExit(&exitCode);
     if (!ended)
         return ended;
-    if (exitCode != 0)
+    if (exitCode != expectedExitCode)
         return ::testing::AssertionFailure()
                << "the program ended with exit code " << exitCode << " after Finish";
     return ::testing::AssertionSuccess();
@@ -110,12 +110,12 @@ void PreparationTest::TearDown() {
     return step;
 }
 
-::testing::AssertionResult PreparationTest::UninstallToTheEnd(HWND main) {
+::testing::AssertionResult PreparationTest::UninstallToTheEnd(HWND main, DWORD exitCode) {
     ::testing::AssertionResult step = ChooseHeadSize(main, kRadio72mm);
     if (step && !uidriver::PostClick(main, kUninstallButton))
         step = ::testing::AssertionFailure() << "Uninstall cannot be pressed";
     if (step)
-        step = FinishWhenCompleted();
+        step = FinishWhenCompleted(exitCode);
     return step;
 }
 

@@ -29,13 +29,13 @@ protected:
     // Presses OK in the port dialog and gives the port text it confirmed.
     ::testing::AssertionResult ConfirmPort(std::string* port);
     // Watches the run until the progress window shows its completed state, then presses Finish; the program
-    // must end with exit code 0.
-    ::testing::AssertionResult FinishWhenCompleted();
+    // must end with `exitCode` (1: the completed window told of a driver not as asked).
+    ::testing::AssertionResult FinishWhenCompleted(DWORD exitCode = 0);
 
     // A whole run of one button for 72 mm, from the main window to the end of the program: Install confirms
     // the preselected port (given back in `port`), Uninstall has no port dialog.
     ::testing::AssertionResult InstallToTheEnd(HWND main, std::string* port);
-    ::testing::AssertionResult UninstallToTheEnd(HWND main);
+    ::testing::AssertionResult UninstallToTheEnd(HWND main, DWORD exitCode = 0);
 };
 
 } // namespace e2e

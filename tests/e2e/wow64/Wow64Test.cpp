@@ -28,7 +28,9 @@ using unattended::ObservedRun;
 
 constexpr DWORD kSuccess = 0;
 
-class Wow64Test : public unattended::UnattendedTest {
+struct BatchRun;
+
+class Wow64Test : public unattended::UnattendedTest, public ::testing::WithParamInterface<BatchRun> {
 protected:
     void SetUp() override {
         UnattendedTest::SetUp();
@@ -114,9 +116,7 @@ const BatchRun kBatchRuns[] = {
      std::vector<std::string>(6, kUninstallUnder64Bit)},
 };
 
-class BatchCommandProcessorTest : public Wow64Test, public ::testing::WithParamInterface<BatchRun> {};
-
-TEST_P(BatchCommandProcessorTest, InstallRunsUnder32BitAndUninstallUnder64BitCommandProcessor) {
+TEST_P(Wow64Test, InstallRunsUnder32BitAndUninstallUnder64BitCommandProcessor) {
     const BatchRun& batch = GetParam();
     for (const std::string& mm : batch.installedBefore)
         PlaceInstalledDriver(mm);
@@ -127,7 +127,7 @@ TEST_P(BatchCommandProcessorTest, InstallRunsUnder32BitAndUninstallUnder64BitCom
 std::string RunName(const ::testing::TestParamInfo<BatchRun>& run) {
     return run.param.name;
 }
-INSTANTIATE_TEST_SUITE_P(Runs, BatchCommandProcessorTest, ::testing::ValuesIn(kBatchRuns), RunName);
+INSTANTIATE_TEST_SUITE_P(Runs, Wow64Test, ::testing::ValuesIn(kBatchRuns), RunName);
 
 // ---- Staging on 64-bit Windows ----
 

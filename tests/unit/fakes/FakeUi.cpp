@@ -85,9 +85,3 @@ void FakeUi::DestroyProgressWindow() {
     progressWindowOpen = false;
     m_transcript.Add("destroy progress");
 }
-
-void FakeUi::EndProcess(int exitCode) {
-    m_transcript.Add("exit " + std::to_string(exitCode));
-    m_transcript.processEnded = true;
-    throw ProcessEnded{exitCode};
-}

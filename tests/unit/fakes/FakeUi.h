@@ -8,11 +8,6 @@
 #include <functional>
 #include <optional>
 
-// Thrown by EndProcess so that a test can see the exit code; the run under test unwinds.
-struct ProcessEnded {
-    int exitCode;
-};
-
 class FakeUi : public InstallerUi {
 public:
     explicit FakeUi(Transcript& transcript) : m_transcript(transcript) {}
@@ -44,7 +39,6 @@ public:
     void DestroyProgressWindow() override;
     void Report(const SequenceEvent& event) override { events.push_back(event); }
     ProcessOutput* BatchOutput() override { return nullptr; }
-    [[noreturn]] void EndProcess(int exitCode) override;
 
 private:
     Transcript& m_transcript;

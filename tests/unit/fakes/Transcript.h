@@ -12,13 +12,7 @@ struct Transcript {
     // example, remove a file just as the program opens it).
     std::function<void(const std::string&)> onLine;
 
-    // Set once the program has ended: nothing after it happens (the unwinding that stands in for the end runs
-    // destructors that the real end would not).
-    bool processEnded = false;
-
     void Add(std::string line) {
-        if (processEnded)
-            return;
         lines.push_back(std::move(line));
         if (onLine)
             onLine(lines.back());
