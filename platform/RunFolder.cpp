@@ -9,6 +9,7 @@
 #include <ntsecapi.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -43,46 +44,57 @@ bool RandomName(char (&name)[32]) {
 TempFolderResult RunFolder::Get(char* buffer, size_t size) {
     if (!m_asked) {
         m_asked = true;
-        m_result = Make();
+        m_result = Name();
     }
     if (m_result != TempFolderResult::Found)
         return m_result;
-    if (m_path.size() + 1 > size)
+    const std::string path = m_tempFolder + m_name + "\\";
+    if (path.size() + 1 > size)
         return TempFolderResult::TooLong;
-    m_path.copy(buffer, m_path.size());
-    buffer[m_path.size()] = '\0';
+    path.copy(buffer, path.size());
+    buffer[path.size()] = '\0';
     return TempFolderResult::Found;
 }
 
-TempFolderResult RunFolder::Make() {
+TempFolderResult RunFolder::Name() {
     char temp[kTempBufferSize];
     const TempFolderResult found = QueryAnsiTempFolder(temp, sizeof temp);
     if (found != TempFolderResult::Found)
         return found;
     if (!KeepsAccessControl(temp))
         return TempFolderResult::NoAcls;
-
+    m_tempFolder = temp;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         char name[32];
         if (!RandomName(name))
             return TempFolderResult::CannotCreate;
-        const std::string path = std::string(temp) + name;
         // A folder name longer than this cannot be created (room for an 8.3 file name in it).
-        if (path.size() > MAX_PATH - 12)
+        if (m_tempFolder.size() + std::strlen(name) > MAX_PATH - 12)
             return TempFolderResult::TooLong;
-        const DWORD error = CreateProtectedFolder(path.c_str());
-        // Whatever holds the name (a folder, a file, a link) is someone else's: never opened, never changed.
-        if (error == ERROR_ALREADY_EXISTS)
-            continue;
-        if (error != ERROR_SUCCESS)
-            return TempFolderResult::CannotCreate;
-        m_held = HoldPlainFolder(path.c_str());
-        if (!m_held.valid())
-            return TempFolderResult::CannotCreate;
-        m_path = path + "\\";
-        // Only now: the run's folder is ours before time is spent on the old ones.
-        RemoveEarlierRunFolders(temp, name);
-        return TempFolderResult::Found;
+        // Whatever holds a name (a folder, a file, a link) is someone else's: passed over, never opened.
+        if (::GetFileAttributesA((m_tempFolder + name).c_str()) == INVALID_FILE_ATTRIBUTES &&
+            ::GetLastError() == ERROR_FILE_NOT_FOUND) {
+            m_name = name;
+            return TempFolderResult::Found;
+        }
     }
     return TempFolderResult::CannotCreate;
+}
+
+bool RunFolder::Create() {
+    if (m_held.valid())
+        return true;
+    if (m_result != TempFolderResult::Found)
+        return false;
+    const std::string path = m_tempFolder + m_name;
+    // Created with its protection in the same call: a name another program took since it was chosen (it
+    // cannot have guessed it) is never opened, and the run stops.
+    if (CreateProtectedFolder(path.c_str()) != ERROR_SUCCESS)
+        return false;
+    m_held = HoldPlainFolder(path.c_str());
+    if (!m_held.valid())
+        return false;
+    // Only now: the run's folder is ours before time is spent on the old ones.
+    RemoveEarlierRunFolders(m_tempFolder.c_str(), m_name.c_str());
+    return true;
 }

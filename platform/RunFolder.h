@@ -12,15 +12,21 @@
 
 class RunFolder {
 public:
-    // Made at the first call, which also deletes earlier runs' folders; every later call answers the same.
-    // The buffer receives the folder, ending in a backslash; its content is unspecified unless Found.
+    // Named at the first call (a name nothing holds yet); every later call answers the same. The buffer
+    // receives the folder, ending in a backslash; its content is unspecified unless Found. Nothing is created
+    // yet: a run that stops before it stages (a name too long, a refused folder) leaves nothing behind.
     TempFolderResult Get(char* buffer, size_t size);
+    // Creates the folder named, protected, and holds it; then deletes earlier runs' folders. False when it
+    // cannot be created as named (the name was taken since, or the folder is not the plain one asked for).
+    // Once made, every later call answers true.
+    bool Create();
 
 private:
-    TempFolderResult Make();
+    TempFolderResult Name();
 
     bool m_asked = false;
     TempFolderResult m_result = TempFolderResult::CannotCreate;
-    std::string m_path; // ends in a backslash
+    std::string m_tempFolder; // the one Windows reports, ending in a backslash
+    std::string m_name;       // the run folder's own name
     UniqueHandle m_held;
 };

@@ -139,10 +139,10 @@ public:
     virtual ~SystemServices() = default;
 
     // The run's own temporary folder, ending in a backslash, in the ANSI code page: a folder with an
-    // unpredictable name, made at the first call directly under the user's temporary folder (its short form
-    // where the long one has characters outside the code page) with the protected security of the staging
-    // folder, and held for the program's life. Every later call answers the same. The buffer's content is
-    // unspecified unless Found.
+    // unpredictable name directly under the user's temporary folder (its short form where the long one has
+    // characters outside the code page), named at the first call and created, with the protected security of
+    // the staging folder, together with the staging folder; held for the program's life. Every later call
+    // answers the same. The buffer's content is unspecified unless Found.
     virtual TempFolderResult GetTempFolder(char* buffer, size_t size) = 0;
     // The system folder (for example C:\Windows\system32), no final backslash. False when it does not fit.
     virtual bool GetSystemFolder(char* buffer, size_t size) = 0;
@@ -154,8 +154,9 @@ public:
     virtual RemoveResult RemoveFile(const char* path) = 0;
     // Copies to a new file; false on any failure, an existing destination included.
     virtual bool CopyToNewFile(const char* from, const char* to) = 0;
-    // The staging folder of this run, in the run's own temporary folder: created with its protected security
-    // in one step and held open without delete sharing. See StagingFolderStatus.
+    // The staging folder of this run, in the run's own temporary folder (created first where it is not yet):
+    // created with its protected security in one step and held open without delete sharing. See
+    // StagingFolderStatus.
     virtual StagingFolder MakeStagingFolder(const char* path) = 0;
     // The machine-wide guard that lets only one installation run at a time. `held` is set when taken.
     virtual GuardResult TakeInstallationGuard(std::unique_ptr<HeldResource>& held) = 0;

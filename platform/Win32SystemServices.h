@@ -33,7 +33,12 @@ public:
     bool CopyToNewFile(const char* from, const char* to) override {
         return Win32Files::CopyToNewFile(from, to);
     }
-    StagingFolder MakeStagingFolder(const char* path) override { return MakeOwnStagingFolder(path); }
+    // The staging folder is made in the run's own folder, which is created first, at the first need.
+    StagingFolder MakeStagingFolder(const char* path) override {
+        if (!m_runFolder.Create())
+            return StagingFolder{StagingFolderStatus::CannotCreate, nullptr};
+        return MakeOwnStagingFolder(path);
+    }
     GuardResult TakeInstallationGuard(std::unique_ptr<HeldResource>& held) override {
         return TakeMachineWideGuard(held);
     }
