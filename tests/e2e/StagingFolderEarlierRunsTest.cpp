@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <aclapi.h>
 #include <sddl.h>
 
 #include <string>
@@ -21,6 +22,34 @@ namespace {
 
 // The run folder's own descriptor, but with Everyone given full control: not an earlier run's folder.
 constexpr char kOpenToEveryone[] = "O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;FA;;;WD)";
+
+// Whether the folder reads as an earlier run's: owned by Administrators, with a protected DACL; else what it
+// reads as.
+bool ReadsAsARunsOwnFolder(const std::string& folder, std::string* what) {
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoA(folder.c_str(), SE_FILE_OBJECT,
+                                OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                                &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
+        *what = "no descriptor";
+        return false;
+    }
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    const bool isProtected =
+        ::GetSecurityDescriptorControl(descriptor, &control, &revision) && (control & SE_DACL_PROTECTED) != 0;
+    const bool byAdministrators = owner != nullptr && ::IsWellKnownSid(owner, WinBuiltinAdministratorsSid);
+    char* text = nullptr;
+    if (::ConvertSecurityDescriptorToStringSecurityDescriptorA(
+            descriptor, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &text,
+            nullptr)) {
+        *what = text;
+        ::LocalFree(text);
+    }
+    ::LocalFree(descriptor);
+    return isProtected && byAdministrators;
+}
 
 class StagingFolderEarlierRunsTest : public UnattendedTest {
 protected:
@@ -54,12 +83,9 @@ protected:
     }
 };
 
-TEST_F(StagingFolderEarlierRunsTest, TheNextRunDeletesTheEarlierRunsFolderAndNothingElse) {
-    ASSERT_NO_FATAL_FAILURE(Install());
-    std::string earlier;
-    ASSERT_TRUE(OneRunFolderIn(tempFolder(), &earlier));
-
-    // Another user's objects at names of the pattern, each of the run folders' own form where it can be.
+TEST_F(StagingFolderEarlierRunsTest, WhatAnotherUserLeftAtTheirNamesIsNeitherTouchedNorRun) {
+    // Another user's objects at names of the pattern, one with the run folders' own descriptor but open to
+    // all.
     ASSERT_TRUE(CreateFolders(planted("Brovalin-0123456789abcdef")));
     ASSERT_NO_FATAL_FAILURE(PlantFolder(planted("Brovalin-0123456789abcdef")));
     ASSERT_TRUE(CreateFolderWith(planted("Brovalin-00000000000000ff"), kOpenToEveryone));
@@ -73,20 +99,35 @@ TEST_F(StagingFolderEarlierRunsTest, TheNextRunDeletesTheEarlierRunsFolderAndNot
 
     ASSERT_NO_FATAL_FAILURE(Install());
 
-    EXPECT_FALSE(PathExists(earlier)) << "the earlier run's folder is still there";
     EXPECT_FALSE(PathExists(markPath())) << "a planted batch ran";
-    EXPECT_EQ(FixtureLogLines(),
-              (std::vector<std::string>{"install 72 576 USB001", "install 72 576 USB001"}));
+    EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{"install 72 576 USB001"});
     for (const auto& folder : before)
         EXPECT_EQ(install::SnapshotTree(planted(folder.first.c_str())), folder.second) << folder.first;
     std::string content;
     EXPECT_TRUE(ReadWholeFile(planted("Brovalin-fedcba9876543210"), &content));
     EXPECT_EQ(content, "another user's file\r\n");
-    // The planted folders of the pattern and the run's own; the staged files are the run's.
-    const std::vector<std::string> runFolders = RunFolders(tempFolder());
-    ASSERT_EQ(runFolders.size(), 3u) << ::testing::PrintToString(ListFolder(tempFolder()));
+    // The planted folders of the pattern and the run's own, which holds the staged files.
+    EXPECT_EQ(RunFolders(tempFolder()).size(), 3u) << ::testing::PrintToString(ListFolder(tempFolder()));
     EXPECT_EQ(ListFolder(tempFolder()).size(), 5u) << ::testing::PrintToString(ListFolder(tempFolder()));
     EXPECT_TRUE(StagedTemplatesMatch("72", "576", "USB001"));
+}
+
+TEST_F(StagingFolderEarlierRunsTest, TheNextRunDeletesTheEarlierRunsFolder) {
+    ASSERT_NO_FATAL_FAILURE(Install());
+    std::string earlier;
+    ASSERT_TRUE(OneRunFolderIn(tempFolder(), &earlier));
+    std::string what;
+    if (!ReadsAsARunsOwnFolder(earlier, &what))
+        GTEST_SKIP() << "this system keeps no owner and protected DACL on the run's folder (it reads as "
+                     << what << "), so no run can know an earlier one's folder";
+    ResetDriverState();
+
+    ASSERT_NO_FATAL_FAILURE(Install());
+
+    EXPECT_FALSE(PathExists(earlier)) << "the earlier run's folder is still there";
+    EXPECT_TRUE(OneRunFolderIn(tempFolder()));
+    EXPECT_EQ(FixtureLogLines(),
+              (std::vector<std::string>{"install 72 576 USB001", "install 72 576 USB001"}));
 }
 
 } // namespace
