@@ -63,8 +63,8 @@ TEST_P(BatchTempFolderTest, SeesTempAsTheFolderItWasStagedUnder) {
     }
     EXPECT_EQ(exitCode, 0u) << ::testing::PrintToString(TextsOf(LogLines(logPath())));
 
-    std::string runFolder;
-    ASSERT_TRUE(OneRunFolderIn(tempFolder(), &runFolder));
+    EXPECT_TRUE(OneRunFolderIn(tempFolder()));
+    const std::string runFolder = LatestRunFolder(tempFolder());
     const std::string staging = JoinPath(runFolder, "Brovalin");
     const std::vector<std::string> lines = FixtureLogLines();
     ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
