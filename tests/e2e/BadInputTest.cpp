@@ -4,6 +4,7 @@
 // also checks that the package is left byte for byte as it was, that nothing lands beside the staging folder
 // (only the batch files write elsewhere) and that the program ended the way it meant to, not by a crash.
 #include "tests/e2e/support/InstallSteps.h"
+#include "tests/e2e/support/RunFolders.h"
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
 
@@ -43,14 +44,15 @@ const char* ActionName(Action action) {
     return "?";
 }
 
-// Every file under `folder` except those in the staging folder `Brovalin` directly below it and in an earlier
-// folder of that name that the run moved aside (`Brovalin.<numbers>.old`).
+// Every file under `folder` except those in the run's own folder (`Brovalin-<16 hex digits>`) directly below
+// it.
 std::vector<std::pair<std::string, std::string>> TreeOutsideStaging(const std::string& folder) {
     std::vector<std::pair<std::string, std::string>> files = SnapshotTree(folder);
     files.erase(std::remove_if(files.begin(), files.end(),
                                [](const std::pair<std::string, std::string>& file) {
-                                   return file.first.rfind("Brovalin\\", 0) == 0 ||
-                                          file.first.rfind("Brovalin.", 0) == 0;
+                                   const size_t separator = file.first.find('\\');
+                                   return separator != std::string::npos &&
+                                          IsRunFolderName(file.first.substr(0, separator));
                                }),
                 files.end());
     return files;
@@ -153,12 +155,9 @@ protected:
 
 enum class Fault {
     PackageFolderMissing,
-    TemplateMissing,      // `file` deleted from the package
-    StagedFileReadOnly,   // `file` staged by an earlier run, now read-only
-    StagedFileLocked,     // `file` staged by an earlier run, held open without sharing by the test
-    FileInPlaceOfStaging, // a file named Brovalin in the temporary folder
-    TempFolderMissing,    // TEMP names a folder that does not exist
-    TempFolderTooLong,    // TEMP of `tempLength` characters, not created (over 260 it cannot be)
+    TemplateMissing,   // `file` deleted from the package
+    TempFolderMissing, // TEMP names a folder that does not exist
+    TempFolderTooLong, // TEMP of `tempLength` characters, not created (over 260 it cannot be)
 };
 
 struct StoppedRun {
@@ -221,9 +220,6 @@ const StoppedRun kStoppedRuns[] = {
      0,
      {kUnableToOpen},
      {}},
-    // The message names the file: see FileInPlaceMessage.
-    {"FileNamedBrovalinInstall", Action::Install, Fault::FileInPlaceOfStaging, nullptr, 0, {}, {}},
-    {"FileNamedBrovalinUninstallAll", Action::UninstallAll, Fault::FileInPlaceOfStaging, nullptr, 0, {}, {}},
     {"NoTempFolderUninstallAll",
      Action::UninstallAll,
      Fault::TempFolderMissing,
@@ -233,25 +229,14 @@ const StoppedRun kStoppedRuns[] = {
      {}},
     {"Temp300Install", Action::Install, Fault::TempFolderTooLong, nullptr, 300, {kTempTooLong}, {}},
     {"Temp300UninstallAll", Action::UninstallAll, Fault::TempFolderTooLong, nullptr, 300, {kTempTooLong}, {}},
-    // The uninstall batch's name is the folder text and 22 characters: 238 is one too many for 259.
-    {"Temp238UninstallAll", Action::UninstallAll, Fault::TempFolderTooLong, nullptr, 238, {kTempTooLong}, {}},
+    // The uninstall batch's name is the folder text, the run's own folder (26 characters) and 22 characters:
+    // 212 is one too many for 259.
+    {"Temp212UninstallAll", Action::UninstallAll, Fault::TempFolderTooLong, nullptr, 212, {kTempTooLong}, {}},
 };
-
-// What an earlier run left in the staging folder; it must survive the failed overwrite.
-constexpr char kEarlierStagedText[] = "@echo off\r\nrem staged by an earlier run\r\n";
 
 class StoppedRunTest : public BadInputTest, public ::testing::WithParamInterface<StoppedRun> {
 protected:
-    void TearDown() override {
-        if (m_lock != INVALID_HANDLE_VALUE)
-            ::CloseHandle(m_lock);
-        if (!m_readOnly.empty())
-            ::SetFileAttributesA(m_readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
-        BadInputTest::TearDown();
-    }
-
     void Prepare(const StoppedRun& run) {
-        const std::string staged = run.file ? JoinPath(stagingFolder(), run.file) : std::string();
         // Uninstall runs only for a width that is installed.
         if (run.action == Action::Uninstall) {
             ASSERT_TRUE(PlaceInstalledGpd("x64", "72"));
@@ -263,25 +248,6 @@ protected:
         case Fault::TemplateMissing:
             ASSERT_TRUE(DeleteTree(packageFile(run.file)));
             break;
-        case Fault::StagedFileReadOnly:
-            ASSERT_TRUE(CreateFolders(stagingFolder()));
-            ASSERT_TRUE(WriteWholeFile(staged, kEarlierStagedText));
-            ASSERT_TRUE(::SetFileAttributesA(staged.c_str(), FILE_ATTRIBUTE_READONLY));
-            m_readOnly = staged;
-            // Wine keeps the attribute as the Unix write permission, which a root user does not need: there
-            // the file stays writable and the case shows nothing.
-            if (IsWritable(staged))
-                GTEST_SKIP() << "this system lets us write a read-only file (Wine run as root)";
-            break;
-        case Fault::StagedFileLocked:
-            ASSERT_TRUE(CreateFolders(stagingFolder()));
-            ASSERT_TRUE(WriteWholeFile(staged, kEarlierStagedText));
-            m_lock = ::CreateFileA(staged.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-            ASSERT_NE(m_lock, INVALID_HANDLE_VALUE) << staged;
-            break;
-        case Fault::FileInPlaceOfStaging:
-            ASSERT_TRUE(WriteWholeFile(stagingFolder(), "not a folder\r\n"));
-            break;
         case Fault::TempFolderMissing:
             UseTempFolder(JoinPath(scratchFolder(), "missing"));
             break;
@@ -290,25 +256,6 @@ protected:
             break;
         }
     }
-
-    static bool IsWritable(const std::string& path) {
-        const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                          nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return false;
-        ::CloseHandle(file);
-        return true;
-    }
-
-    // Lets go of the locked file so that the test can read what is left in it.
-    void ReleaseLock() {
-        if (m_lock != INVALID_HANDLE_VALUE)
-            ::CloseHandle(m_lock);
-        m_lock = INVALID_HANDLE_VALUE;
-    }
-
-    HANDLE m_lock = INVALID_HANDLE_VALUE;
-    std::string m_readOnly;
 };
 
 TEST_P(StoppedRunTest, ShowsItsMessageEndsWithExitCodeOneAndWritesNothingElse) {
@@ -318,20 +265,10 @@ TEST_P(StoppedRunTest, ShowsItsMessageEndsWithExitCodeOneAndWritesNothingElse) {
         return;
     ASSERT_NO_FATAL_FAILURE(RememberTheFolders());
     ASSERT_NO_FATAL_FAILURE(Begin(run.action));
-    std::vector<std::string> messages = run.messages;
-    if (run.fault == Fault::FileInPlaceOfStaging)
-        messages.push_back(stagingFolder() + " is a file, not a folder. Delete it and try again.");
-    ASSERT_NO_FATAL_FAILURE(ExpectMessagesAndExitCode(messages, 1));
-    ReleaseLock();
+    ASSERT_NO_FATAL_FAILURE(ExpectMessagesAndExitCode(run.messages, 1));
 
     ExpectFoldersUntouched();
-    if (run.fault == Fault::FileInPlaceOfStaging) {
-        std::string content;
-        EXPECT_TRUE(ReadWholeFile(stagingFolder(), &content));
-        EXPECT_EQ(content, "not a folder\r\n");
-    } else {
-        EXPECT_EQ(ListFolder(stagingFolder()), run.staged);
-    }
+    EXPECT_EQ(ListFolder(stagingFolder()), run.staged);
     if (run.fault == Fault::TempFolderMissing || run.fault == Fault::TempFolderTooLong) {
         EXPECT_FALSE(PathExists(stagingFolder()));
     }
@@ -346,45 +283,6 @@ std::string StoppedRunName(const ::testing::TestParamInfo<StoppedRun>& param) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, StoppedRunTest, ::testing::ValuesIn(kStoppedRuns), StoppedRunName);
-
-// An earlier run's staging folder whose batch is read-only or held open without sharing: the folder is moved
-// aside whole, nothing in it is written, and the run stages and runs its own batch in a new folder. (Windows
-// refuses to rename a folder while a file in it is open, so there the held case stops with the in-use
-// message instead; Wine renames it.)
-const StoppedRun kSetAsideRuns[] = {
-    {"ReadOnlyInstallBatch", Action::Install, Fault::StagedFileReadOnly, "install.bat", 0, {}, {}},
-    {"ReadOnlyUninstallBatch", Action::UninstallAll, Fault::StagedFileReadOnly, "uninstall.bat", 0, {}, {}},
-    {"LockedInstallBatch", Action::Install, Fault::StagedFileLocked, "install.bat", 0, {}, {}},
-    {"LockedUninstallBatch", Action::UninstallAll, Fault::StagedFileLocked, "uninstall.bat", 0, {}, {}},
-};
-
-class SetAsideRunTest : public StoppedRunTest {};
-
-TEST_P(SetAsideRunTest, EarlierFolderIsMovedAsideUntouchedAndTheRunStagesItsOwn) {
-    const StoppedRun& run = GetParam();
-    ASSERT_NO_FATAL_FAILURE(Prepare(run));
-    if (IsSkipped())
-        return;
-    ASSERT_NO_FATAL_FAILURE(RememberTheFolders());
-    ASSERT_NO_FATAL_FAILURE(Begin(run.action));
-    ASSERT_NO_FATAL_FAILURE(ExpectCompletionAndFinish());
-    ReleaseLock();
-
-    ExpectFoldersUntouched();
-    std::vector<std::string> asideFolders;
-    for (const std::string& name : ListFolder(tempFolder()))
-        if (name.rfind("Brovalin.", 0) == 0)
-            asideFolders.push_back(name);
-    ASSERT_EQ(asideFolders.size(), 1u);
-    std::string content;
-    EXPECT_TRUE(ReadWholeFile(JoinPath(JoinPath(tempFolder(), asideFolders[0]), run.file), &content));
-    EXPECT_EQ(content, kEarlierStagedText);
-    ASSERT_TRUE(ReadWholeFile(JoinPath(stagingFolder(), run.file), &content));
-    EXPECT_NE(content, kEarlierStagedText);
-    EXPECT_FALSE(FixtureLogLines().empty()) << "no batch ran";
-}
-
-INSTANTIATE_TEST_SUITE_P(EarlierFolders, SetAsideRunTest, ::testing::ValuesIn(kSetAsideRuns), StoppedRunName);
 
 // ---- Runs that complete all the same ----
 
@@ -421,7 +319,7 @@ std::string TempLengthName(const ::testing::TestParamInfo<TempLength>& param) {
 INSTANTIATE_TEST_SUITE_P(Folders, LongTempInstallTest, ::testing::ValuesIn(kTempLengths), TempLengthName);
 
 TEST_F(BadInputTest, UninstallAllTakesTheLongestTemporaryFolderItsNamesFit) {
-    ASSERT_NO_FATAL_FAILURE(UseTempFolderOfLength(237, true));
+    ASSERT_NO_FATAL_FAILURE(UseTempFolderOfLength(211, true));
     ASSERT_NO_FATAL_FAILURE(RememberTheFolders());
     ASSERT_NO_FATAL_FAILURE(Begin(Action::UninstallAll));
     ASSERT_NO_FATAL_FAILURE(ExpectCompletionAndFinish());

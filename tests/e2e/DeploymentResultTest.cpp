@@ -2,6 +2,7 @@
 // afterwards (the batch's code and what it did), restart codes pass through, the batch's own output is in the
 // log, a stray word or a refused line ends with 1639 and never waits on a box nobody sees, and the log cannot
 // be aimed at another file through a hard link.
+#include "tests/e2e/support/RunFolders.h"
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
 #include "tests/e2e/support/UnattendedSteps.h"
@@ -32,7 +33,7 @@ struct BatchOutcome {
     bool installedBefore;
     DWORD exitCode;
     bool installedAfter;
-    const char* line; // a line the log must hold, %TEMP% standing for the temporary folder; nullptr: none
+    const char* line; // a line the log must hold, %TEMP% standing for the run's own folder; nullptr: none
 };
 void PrintTo(const BatchOutcome& outcome, std::ostream* out) {
     *out << outcome.name;
@@ -81,7 +82,7 @@ protected:
         }
         const size_t temp = line.find("%TEMP%");
         if (temp != std::string::npos)
-            line.replace(temp, 6, tempFolder() + "\\");
+            line.replace(temp, 6, LatestRunFolder(tempFolder()) + "\\");
         return line;
     }
 };

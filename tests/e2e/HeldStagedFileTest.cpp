@@ -1,7 +1,7 @@
-// A staged file from an earlier run that another program holds open with full sharing (as an indexer or a
-// virus scanner does) is replaced, not overwritten: that program keeps reading the old bytes through its
-// handle, the install runs with the new expansion on disk, and once the handle is closed nothing of the old
-// file is left beside the new one.
+// A staged file of an earlier run that another program holds open with full sharing (as an indexer or a virus
+// scanner does) stops nothing: the next run stages in a folder of its own and runs its own expansion, that
+// program keeps reading the old bytes through its handle, and the earlier run's folder is deleted as far as
+// the held file lets it.
 #include "tests/e2e/support/InstallSteps.h"
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
@@ -16,14 +16,7 @@ namespace e2e {
 namespace install {
 namespace {
 
-struct EarlierFile {
-    const char* name;
-    const char* content;
-};
-const EarlierFile kEarlierFiles[] = {
-    {"install.bat", "@echo off\r\nrem staged by an earlier run\r\n"},
-    {"Brovalin72mm.gpd", "*% staged by an earlier run\r\n"},
-};
+const char* const kHeldFiles[] = {"install.bat", "Brovalin72mm.gpd"};
 
 class ScopedHandle {
 public:
@@ -56,36 +49,50 @@ bool ReadThroughHandle(HANDLE file, std::string* content) {
 
 class HeldStagedFileTest : public InstallFlowTest {};
 
-TEST_F(HeldStagedFileTest, HolderKeepsTheOldBytesAndTheInstallRunsTheNewExpansion) {
-    ASSERT_TRUE(CreateFolders(stagingFolder()));
+TEST_F(HeldStagedFileTest, HolderKeepsTheOldBytesAndTheNextRunStagesItsOwn) {
+    // The earlier run installs 104 mm, whose expansion differs from the next run's.
+    HWND main = nullptr;
+    ASSERT_TRUE(StartProgram(&main));
+    std::string earlierPort;
+    ASSERT_NO_FATAL_FAILURE(InstallWithThePreselectedPort(main, kRadio104mm, &earlierPort));
+    ProgressWatch earlier;
+    ASSERT_TRUE(WatchRunToCompletion(&earlier));
+    DWORD exitCode = 1;
+    ASSERT_TRUE(FinishAndExit(earlier.window, &exitCode));
+    ASSERT_EQ(exitCode, 0u);
+    const std::string earlierStaging = stagingFolder();
+    std::vector<std::string> earlierContents;
     std::vector<std::unique_ptr<ScopedHandle>> held;
-    for (const EarlierFile& file : kEarlierFiles) {
-        const std::string path = JoinPath(stagingFolder(), file.name);
-        ASSERT_TRUE(WriteWholeFile(path, file.content));
+    for (const char* name : kHeldFiles) {
+        const std::string path =
+            JoinPath(earlierStaging, std::string(name) == "install.bat" ? std::string(name)
+                                                                        : std::string("Brovalin104mm.gpd"));
+        earlierContents.emplace_back();
+        ASSERT_TRUE(ReadWholeFile(path, &earlierContents.back())) << path;
         held.push_back(std::make_unique<ScopedHandle>(
             ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                           nullptr, OPEN_EXISTING, 0, nullptr)));
         ASSERT_NE(held.back()->get(), INVALID_HANDLE_VALUE) << path;
     }
 
-    HWND main = nullptr;
     ASSERT_TRUE(StartProgram(&main));
     std::string port;
     ASSERT_NO_FATAL_FAILURE(InstallWithThePreselectedPort(main, kRadio72mm, &port));
     ProgressWatch watch;
     ASSERT_TRUE(WatchRunToCompletion(&watch));
-    const HWND progress = watch.window;
-    DWORD exitCode = 1;
-    ASSERT_TRUE(FinishAndExit(progress, &exitCode));
+    exitCode = 1;
+    ASSERT_TRUE(FinishAndExit(watch.window, &exitCode));
     EXPECT_EQ(exitCode, 0u);
 
+    EXPECT_NE(stagingFolder(), earlierStaging) << "the run staged in the earlier run's folder";
     for (size_t i = 0; i < held.size(); ++i) {
         std::string content;
         EXPECT_TRUE(ReadThroughHandle(held[i]->get(), &content));
-        EXPECT_EQ(content, kEarlierFiles[i].content) << kEarlierFiles[i].name << " as its holder reads it";
+        EXPECT_EQ(content, earlierContents[i]) << kHeldFiles[i] << " as its holder reads it";
     }
     EXPECT_TRUE(StagedTemplatesMatch("72", "576", port));
-    EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{"install 72 576 " + port});
+    EXPECT_EQ(FixtureLogLines(),
+              (std::vector<std::string>{"install 104 832 " + earlierPort, "install 72 576 " + port}));
     EXPECT_TRUE(IsGpdInstalled("x64", "72"));
 
     held.clear();

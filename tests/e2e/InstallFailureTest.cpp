@@ -2,6 +2,7 @@
 // folder that does not exist, one too long for the staged names; and the temporary folders that still work
 // (the longest that fits, one with blanks in its path).
 #include "tests/e2e/support/InstallSteps.h"
+#include "tests/e2e/support/RunFolders.h"
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
 
@@ -86,7 +87,9 @@ TEST_F(InstallFailureTest, PackageWithoutInstallBatchStopsBeforeAnyFileIsStaged)
     ASSERT_NO_FATAL_FAILURE(ExpectFailureMessage("Unable to open file"));
     ASSERT_NO_FATAL_FAILURE(ExpectExitCode(1));
 
-    EXPECT_EQ(ListFolder(tempFolder()), std::vector<std::string>{"Brovalin"});
+    std::string runFolder;
+    ASSERT_TRUE(OneRunFolderIn(tempFolder(), &runFolder));
+    EXPECT_EQ(ListFolder(runFolder), std::vector<std::string>{"Brovalin"});
     EXPECT_EQ(ListFolder(stagingFolder()), std::vector<std::string>{});
     ExpectNothingInstalled();
 }
@@ -106,14 +109,14 @@ TEST_F(InstallFailureTest, MissingTemporaryFolderCannotTakeTheStagingFolder) {
 
 // ---- Temporary folders by length and by name ----
 
-// The longest staged names are those of 104 mm: the folder text and 26 characters. The design promises
-// every name up to a 73-character folder text; the program builds its names in buffers of Windows' path
-// limit (260 bytes), so it takes folder texts up to 233 characters (names of 259) and refuses longer ones
-// whole rather than use a cut name.
+// The longest staged names are those of 104 mm: the folder text, the run's own folder (Brovalin-, 16 digits
+// and a backslash: 26 characters) and 26 characters. The design promises every name up to a 73-character
+// folder text; the program builds its names in buffers of Windows' path limit (260 bytes), so it takes
+// folder texts up to 207 characters (names of 259) and refuses longer ones whole rather than use a cut name.
 const TemporaryFolder kTemporaryFolders[] = {
     {"Length73With104mm", 73, nullptr, kRadio104mm, "104", "832", Outcome::Installs},
-    {"Length233With104mm", 233, nullptr, kRadio104mm, "104", "832", Outcome::Installs},
-    {"Length234With104mm", 234, nullptr, kRadio104mm, "104", "832", Outcome::TooLong},
+    {"Length207With104mm", 207, nullptr, kRadio104mm, "104", "832", Outcome::Installs},
+    {"Length208With104mm", 208, nullptr, kRadio104mm, "104", "832", Outcome::TooLong},
     // Too long for the shorter names of 72 mm as well.
     {"Length250With72mm", 250, nullptr, kRadio72mm, "72", "576", Outcome::TooLong},
     {"Blanks", 0, "temp folder with blanks", kRadio72mm, "72", "576", Outcome::Installs},

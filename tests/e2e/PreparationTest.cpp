@@ -3,6 +3,7 @@
 // spooler folders, and the two ways it starts a batch file from a temporary folder with blanks in its path.
 #include "tests/e2e/support/PreparationSteps.h"
 #include "tests/e2e/support/ReportedVersion.h"
+#include "tests/e2e/support/RunFolders.h"
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
 
@@ -97,7 +98,7 @@ TEST_P(StagingByWindowsVersionTest, InstallStagesTheModulesOfTheVersionsPackageF
     ASSERT_TRUE(InstallToTheEnd(main, &port));
 
     // Each module of the sample package holds its own package path: equal bytes name the folder it came from.
-    const std::string staging = JoinPath(tempFolder(), "Brovalin");
+    const std::string staging = StagingFolderIn(tempFolder());
     EXPECT_EQ(SubfoldersOf(staging), expected.architectures);
     for (const std::string& architecture : expected.architectures) {
         const std::string stagedFolder = JoinPath(staging, architecture);
@@ -242,7 +243,7 @@ TEST_F(BatchStartTest, BothFormsRunTheirBatchFromATemporaryFolderWithBlanks) {
     // Both batches are started through the command processor (`cmd /d /v:off /c ""path""`), the uninstall
     // batch with the redirection off; a path with blanks must reach both whole.
     const std::string temp = JoinPath(scratchFolder(), "Documents and Settings\\Temp");
-    // The program's names must fit its 100-byte buffers: a temporary folder of at most 73 characters.
+    // A temporary folder of at most 73 characters, the length every name was designed for.
     ASSERT_LE(temp.size() + 1, 73u) << temp << ": a shorter scratch folder is needed (BROVALIN_E2E_SCRATCH)";
     ASSERT_TRUE(CreateFolders(temp));
     UseTempFolder(temp);
@@ -253,14 +254,14 @@ TEST_F(BatchStartTest, BothFormsRunTheirBatchFromATemporaryFolderWithBlanks) {
     ASSERT_TRUE(WaitForMainWindow(&main));
     std::string port;
     ASSERT_TRUE(InstallToTheEnd(main, &port));
-    EXPECT_TRUE(PathExists(JoinPath(temp, "Brovalin\\install.bat")));
+    EXPECT_TRUE(PathExists(JoinPath(StagingFolderIn(temp), "install.bat")));
     EXPECT_EQ(LogLines(log), std::vector<std::string>{"install 72 576 " + port});
     EXPECT_TRUE(IsGpdInstalled("x64", "72")) << "install.bat did not do its work";
 
     ASSERT_TRUE(Launch({{"BROVALIN_FIXTURE_LOG", log}}));
     ASSERT_TRUE(WaitForMainWindow(&main));
     ASSERT_TRUE(UninstallToTheEnd(main));
-    EXPECT_TRUE(PathExists(JoinPath(temp, "Brovalin\\uninstall.bat")));
+    EXPECT_TRUE(PathExists(JoinPath(StagingFolderIn(temp), "uninstall.bat")));
     // A new run: the port is the initial one again.
     EXPECT_EQ(LogLines(log), (std::vector<std::string>{"install 72 576 " + port, "uninstall 72 576 USB001"}));
     EXPECT_FALSE(IsGpdInstalled("x64", "72")) << "uninstall.bat did not do its work";

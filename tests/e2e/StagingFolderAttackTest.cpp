@@ -1,8 +1,10 @@
-// Another user made %TEMP%\Brovalin before the run and holds it open with WRITE_DAC: access is checked when a
-// handle is opened, so whatever DACL the program gives that folder, the user gives Everyone full control
-// again through the old handle, and replaces install.bat wherever a standard user could before the program
-// starts it. The batch that runs is still the package's own: the program stages into a folder it created
-// itself, protected from its first moment, and never into one that existed before the run.
+// Another user races the run for its staging folder. Before the run it makes %TEMP%\Brovalin, the staging
+// folder's fixed name of earlier versions, and holds it open with WRITE_DAC: access is checked when a handle
+// is opened, so it gives Everyone full control again and again through the old handle. Throughout the run it
+// looks for install.bat there and in every %TEMP%\Brovalin-*\Brovalin the moment one appears, and replaces it
+// wherever a standard user could before the program starts it. The batch that runs is still the package's
+// own: the program stages in a folder of its own with a name nobody could know, created protected from its
+// first moment, and never in one that existed before the run.
 //
 // The user is attacker/StagingAttacker.exe, deciding from the DACLs as a standard user would (Wine lets every
 // program write everywhere). The race between staging and starting the batch is the attacker's to win or
@@ -23,56 +25,37 @@ namespace e2e {
 namespace unattended {
 namespace {
 
-enum class Mode { Unattended, Interactive };
-
 struct AttackRun {
     const char* name;
-    Mode mode;
+    RunMode mode;
 };
 void PrintTo(const AttackRun& run, std::ostream* out) {
     *out << run.name;
 }
 
 const AttackRun kAttackRuns[] = {
-    {"Unattended1", Mode::Unattended},
-    {"Unattended2", Mode::Unattended},
-    {"Unattended3", Mode::Unattended},
-    {"Interactive", Mode::Interactive},
+    {"Unattended1", RunMode::Unattended},
+    {"Unattended2", RunMode::Unattended},
+    {"Unattended3", RunMode::Unattended},
+    {"Interactive", RunMode::Interactive},
 };
 
 class StagingFolderAttackTest : public UnattendedTest, public ::testing::WithParamInterface<AttackRun> {
 protected:
     std::string markerPath() const { return JoinPath(scratchFolder(), "attacker-batch-ran.txt"); }
     std::string reportPath() const { return JoinPath(scratchFolder(), "attacker-report.txt"); }
-
-    // Installs 72 mm the case's way; the port the batch is given.
-    void Install(std::string* port) {
-        if (GetParam().mode == Mode::Unattended) {
-            *port = "USB001"; // the first of the system's ports
-            ObservedRun run;
-            ASSERT_TRUE(RunToEnd({"/install 72 /quiet", logPath()}, &run));
-            EXPECT_EQ(run.exitCode, 0u) << ::testing::PrintToString(TextsOf(LogLines(logPath())));
-            return;
-        }
-        HWND main = nullptr;
-        ASSERT_TRUE(StartProgram(&main));
-        ASSERT_NO_FATAL_FAILURE(InstallWithThePreselectedPort(main, install::kRadio72mm, port));
-        ProgressWatch watch;
-        ASSERT_TRUE(WatchRunToCompletion(&watch));
-        DWORD exitCode = 1;
-        ASSERT_TRUE(FinishAndExit(watch.window, &exitCode));
-        EXPECT_EQ(exitCode, 0u);
-    }
 };
 
 TEST_P(StagingFolderAttackTest, TheBatchThatRunsIsThePackagesOwn) {
     StagingAttackerProcess attacker;
-    ASSERT_TRUE(attacker.Start("attack", {stagingFolder(), attacker.events(), markerPath(), reportPath()},
+    ASSERT_TRUE(attacker.Start("attack", {tempFolder(), attacker.events(), markerPath(), reportPath()},
                                scratchFolder()));
 
     std::string port;
-    ASSERT_NO_FATAL_FAILURE(Install(&port));
+    DWORD exitCode = 1;
+    ASSERT_NO_FATAL_FAILURE(InstallAs(GetParam().mode, {}, &port, &exitCode));
     ASSERT_TRUE(attacker.Stop());
+    EXPECT_EQ(exitCode, 0u) << ::testing::PrintToString(TextsOf(LogLines(logPath())));
 
     EXPECT_FALSE(PathExists(markerPath())) << "the attacker's batch ran";
     EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{"install 72 576 " + port});

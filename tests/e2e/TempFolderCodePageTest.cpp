@@ -4,6 +4,7 @@
 // TEMP path cannot be used and ends with exit code 1 before anything is written, instead of writing to the
 // question marks the ANSI calls would make of the name.
 #include "tests/e2e/support/InstallSteps.h"
+#include "tests/e2e/support/RunFolders.h"
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
 
@@ -142,11 +143,13 @@ TEST_P(TempFolderCodePageTest, StagesInTheFolderByItsShortFormAndTheBatchRuns) {
     ASSERT_NO_FATAL_FAILURE(Begin(GetParam()));
     ASSERT_NO_FATAL_FAILURE(ExpectCompletionAndFinish());
 
-    // In the folder itself, reached by its wide name: nothing went anywhere else.
-    const std::wstring staging = wideTempFolder() + L"\\Brovalin";
+    // In the folder itself, reached by its wide name: the run's own folder, and nothing anywhere else.
     EXPECT_EQ(ListFolderWide(Widen(usersFolder())), std::vector<std::wstring>{kUserName});
     EXPECT_EQ(ListFolderWide(userFolder()), std::vector<std::wstring>{L"Temp"});
-    EXPECT_EQ(ListFolderWide(wideTempFolder()), std::vector<std::wstring>{L"Brovalin"});
+    const std::vector<std::wstring> inTemp = ListFolderWide(wideTempFolder());
+    ASSERT_EQ(inTemp.size(), 1u);
+    EXPECT_TRUE(IsRunFolderName(std::string(inTemp[0].begin(), inTemp[0].end())));
+    const std::wstring staging = wideTempFolder() + L"\\" + inTemp[0] + L"\\Brovalin";
     if (GetParam() == Action::Install) {
         EXPECT_NE(::GetFileAttributesW((staging + L"\\install.bat").c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_TRUE(StagedTemplatesMatch("72", "576", m_port));

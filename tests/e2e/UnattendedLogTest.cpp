@@ -4,6 +4,7 @@
 // with the local time; an Uninstall All's OEM INF lines; and the deployment line an administrator starts
 // with, from the install to the purge.
 #include "app/version.h"
+#include "tests/e2e/support/RunFolders.h"
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
 #include "tests/e2e/support/UnattendedSteps.h"
@@ -121,10 +122,16 @@ TEST_F(UnattendedLogTest, WholeInstallIsLoggedStepByStep) {
     EXPECT_TRUE(StampedWithLocalTime(logPath(), before, after));
     const std::vector<std::string> texts = TextsOf(LogLines(logPath()));
 
-    // The batch's run time is the one part that differs from run to run. The driver modules' folders and the
-    // batch are joined to the temporary folder with a separator of their own, after the one it ends in:
-    // the log gives each path as it was handed to Windows, which reads the doubled one as one.
-    const std::string temp = tempFolder() + "\\";
+    // The run's own folder is made under the temporary folder with a random name: it is one folder, the one
+    // on disk, and the comparison reads its random part as <random>. The batch's run time is the other part
+    // that differs from run to run. The driver modules' folders and the batch are joined to the run's folder
+    // with a separator of their own, after the one it ends in: the log gives each path as it was handed to
+    // Windows, which reads the doubled one as one.
+    std::string runFolder;
+    ASSERT_TRUE(OneRunFolderIn(tempFolder(), &runFolder));
+    const std::string randomRunFolder = tempFolder() + "\\Brovalin-<random>";
+    const std::string temp = randomRunFolder + "\\";
+    const std::string staging = randomRunFolder + "\\Brovalin";
     const std::string joinedStaging = temp + "\\Brovalin";
     const std::string launchPath = joinedStaging + "\\install.bat";
     char systemFolder[MAX_PATH];
@@ -135,34 +142,35 @@ TEST_F(UnattendedLogTest, WholeInstallIsLoggedStepByStep) {
             programPath() + "\" " + ArgumentsOf(install),
         "account <name>, interactive desktop",
         "time zone <zone>",
-        "driver package " + workFolder() + "\\Brovalin (current folder)",
+        "driver package " + workFolder() + "\\Brovalin (beside the program)",
         WindowsVersionLine(),
         std::string("install the driver for 72 mm on port ") + kPort,
         std::string("port ") + kPort,
-        "temporary folder " + temp,
-        "staging folder " + stagingFolder() + ": created and held",
+        "temporary folder " + temp + " (this run's own)",
+        "staging folder " + staging + ": created and held",
     };
     const std::pair<const char*, std::string> templates[] = {{"install.bat", "install.bat"},
                                                              {"Brovalin.gpd", "Brovalin72mm.gpd"},
                                                              {"Brovalin.ini", "Brovalin72mm.ini"},
                                                              {"Brovalin.inf", "Brovalin72mm.inf"}};
     for (const auto& file : templates)
-        expected.push_back(std::string("expanded Brovalin\\") + file.first + " into " +
-                           stagedFile(file.second) + ": " +
-                           std::to_string(FileSize(stagedFile(file.second))) + " bytes written");
-    expected.push_back("temporary folder " + temp);
+        expected.push_back(std::string("expanded Brovalin\\") + file.first + " into " + staging + "\\" +
+                           file.second + ": " + std::to_string(FileSize(stagedFile(file.second))) +
+                           " bytes written");
+    expected.push_back("temporary folder " + temp + " (this run's own)");
     for (const std::string& architecture : source.architectures) {
         const std::string stagedModules = joinedStaging + "\\" + architecture;
         for (const char* module : kModules) {
             const std::string from =
                 "Brovalin\\" + source.osFolder + "\\" + architecture + "\\" + module + ".dll";
             const std::string to = stagedModules + "\\" + module + "72mm.dll";
+            const std::string onDisk = JoinPath(JoinPath(stagingFolder(), architecture), module) + "72mm.dll";
             if (architecture == source.architectures.front() && std::string(module) == kMissingModule) {
                 expected.push_back("driver module " + from + " not found in the package");
-                EXPECT_FALSE(PathExists(to)) << to;
+                EXPECT_FALSE(PathExists(onDisk)) << onDisk;
             } else {
                 expected.push_back("driver module " + from + " copied to " + to);
-                EXPECT_TRUE(PathExists(to)) << to;
+                EXPECT_TRUE(PathExists(onDisk)) << onDisk;
             }
         }
     }
@@ -172,12 +180,20 @@ TEST_F(UnattendedLogTest, WholeInstallIsLoggedStepByStep) {
     expected.push_back("batch " + launchPath + " for 72 mm ended with exit code 0 after <run time>");
     expected.push_back("exit code 0: success");
 
+    // Every random name in the log is the run folder's on disk.
+    static const std::regex randomName(R"(\\Brovalin-[0-9a-f]{16}\\)");
+    const std::string diskName = "\\" + runFolder.substr(tempFolder().size() + 1) + "\\";
+    for (const std::string& text : texts) {
+        for (std::sregex_iterator match(text.begin(), text.end(), randomName), end; match != end; ++match)
+            EXPECT_EQ(match->str(), diskName) << text;
+    }
     std::vector<std::string> seen = texts;
     static const std::regex runTime(R"((.* ended with exit code 0 after )\d+\.\d s)");
     // The account is the prefix's user; the zone the machine's, as an offset and a name.
     static const std::regex account(R"(account [^ ]+\\[^ ]+(, interactive desktop))");
     static const std::regex zone(R"(time zone UTC[+-]\d\d:\d\d( \(.+\))?)");
     for (std::string& text : seen) {
+        text = std::regex_replace(text, randomName, "\\Brovalin-<random>\\");
         text = std::regex_replace(text, runTime, "$1<run time>");
         text = std::regex_replace(text, account, "account <name>$1");
         text = std::regex_replace(text, zone, "time zone <zone>");

@@ -223,14 +223,15 @@ struct PackagePlace {
     bool besideProgram;
     bool inAFolderOfItsOwn; // named with /package
     DWORD exitCode;
-    const char* found; // "current folder", "beside the program", "/package" or nullptr
+    const char* found; // "beside the program", "/package" or nullptr
 };
 void PrintTo(const PackagePlace& place, std::ostream* out) {
     *out << place.name;
 }
 
 const PackagePlace kPackagePlaces[] = {
-    {"InTheCurrentFolderOnly", true, false, false, kSuccess, "current folder"},
+    // A deployment tool or a scheduled task may start the program in a folder any user can write to.
+    {"InTheCurrentFolderOnly", true, false, false, kActionFailed, nullptr},
     {"InBothPlaces", true, true, false, kSuccess, "beside the program"},
     {"BesideTheProgramOnly", false, true, false, kSuccess, "beside the program"},
     {"NamedWithPackage", true, true, true, kSuccess, "/package"},
@@ -243,7 +244,7 @@ class UnattendedPackagePlaceTest : public UnattendedTest,
 
 // A copy of the program in a folder of its own, started in another folder: a deployment tool starts it so,
 // with the package beside it.
-TEST_P(UnattendedPackagePlaceTest, BesideTheProgramFirstThenTheCurrentFolderOrWherePackageSays) {
+TEST_P(UnattendedPackagePlaceTest, BesideTheProgramOrWherePackageSaysNeverTheCurrentFolder) {
     const PackagePlace& place = GetParam();
     const std::string programFolder = JoinPath(scratchFolder(), "program");
     const std::string currentFolder = JoinPath(scratchFolder(), "current");
@@ -276,9 +277,7 @@ TEST_P(UnattendedPackagePlaceTest, BesideTheProgramFirstThenTheCurrentFolderOrWh
     const std::vector<std::string> log = LogLines(logPath());
     if (place.found != nullptr) {
         const std::string how = place.found;
-        const std::string folder = how == "current folder" ? currentFolder
-                                   : how == "/package"     ? ownFolder
-                                                           : programFolder;
+        const std::string folder = how == "/package" ? ownFolder : programFolder;
         EXPECT_TRUE(HasLine(log, "driver package " + folder + "\\Brovalin (" + how + ")"))
             << ::testing::PrintToString(TextsOf(log));
         EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{"install 72 576 USB001"});
@@ -287,10 +286,9 @@ TEST_P(UnattendedPackagePlaceTest, BesideTheProgramFirstThenTheCurrentFolderOrWh
     }
     // Nothing is staged or protected, and the log names every folder looked in.
     const std::string lookedIn =
-        packageSwitch
-            ? "no driver package folder " + JoinPath(ownFolder, "Brovalin") + " (/package)"
-            : "no driver package: looked for " + programFolder + "\\Brovalin (beside the program) and " +
-                  currentFolder + "\\Brovalin (current folder)";
+        packageSwitch ? "no driver package folder " + JoinPath(ownFolder, "Brovalin") + " (/package)"
+                      : "no driver package: looked for " + programFolder +
+                            "\\Brovalin (beside the program); name another with /package";
     EXPECT_TRUE(HasLine(log, lookedIn)) << lookedIn << "\nin\n" << ::testing::PrintToString(TextsOf(log));
     EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{});
     EXPECT_EQ(InstalledWidths(), std::vector<std::string>{});

@@ -71,7 +71,10 @@ architectures() { tr -d '\r' <"$drive_c/smoke/architecture.log" 2>/dev/null | se
 run 0 /install 72 /quiet /log 'C:\smoke\smoke.log'
 check "install.bat ran under the 32-bit command processor, no WOW64, and found the X86 modules ($(architectures))" \
     [ "$(architectures)" = "install cmd=x86 wow64= modules=x86" ]
-staged="$drive_c/smoke/temp/Brovalin/X86/kovrel72mm.dll"
+# The run stages in a folder of its own under the temporary folder: Brovalin- and 16 hexadecimal digits.
+run_folders=("$drive_c"/smoke/temp/Brovalin-????????????????)
+check "the install made one run folder (${run_folders[*]##*/})" [ "${#run_folders[@]}" = 1 -a -d "${run_folders[0]}" ]
+staged="${run_folders[0]}/Brovalin/X86/kovrel72mm.dll"
 check "the staged X86 module is the package's X86 one ($(cat "$staged" 2>/dev/null))" \
     grep -q '\\X86\\kovrel\.dll$' "$staged"
 run 0 /status 72 /log 'C:\smoke\smoke.log'

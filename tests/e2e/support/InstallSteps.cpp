@@ -2,6 +2,7 @@
 // of staging the sample package.
 #include "tests/e2e/support/InstallSteps.h"
 
+#include "tests/e2e/support/RunFolders.h"
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
 
@@ -190,7 +191,7 @@ void InstallFlowTest::ExpectExitCode(DWORD expected) {
 }
 
 std::string InstallFlowTest::stagingFolder() const {
-    return JoinPath(tempFolder(), "Brovalin");
+    return StagingFolderIn(tempFolder());
 }
 
 std::string InstallFlowTest::packageFile(const std::string& name) const {

@@ -53,6 +53,7 @@ protected:
     // The program ends with that exit code.
     void ExpectExitCode(DWORD expected);
 
+    // The latest run's staging folder, <temp>\Brovalin-<16 hex digits>\Brovalin (support/RunFolders.h).
     std::string stagingFolder() const;
     std::string packageFile(const std::string& name) const;
     // The four staged templates (install.bat and Brovalin<mm>mm.gpd/.ini/.inf) byte for byte as the package's

@@ -69,6 +69,15 @@ bool RunObserver::WatchUntilEnd(const RunningProgram& program, DWORD boundMs, Ob
     }
 }
 
+void UnattendedTest::SetUp() {
+    InstallFlowTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    const std::string program = JoinPath(workFolder(), "BrovalinPrintInstaller.exe");
+    ASSERT_TRUE(::CopyFileA(programPath().c_str(), program.c_str(), TRUE)) << program;
+    UseProgram(program);
+}
+
 std::string UnattendedTest::logPath() const {
     return JoinPath(scratchFolder(), "unattended.log");
 }
@@ -89,6 +98,7 @@ std::string UnattendedTest::ArgumentsOf(const Invocation& run) {
     options.variables = {{"BROVALIN_FIXTURE_LOG", fixtureLog()}};
     if (run.batchSeconds > 0)
         options.variables.emplace_back("BROVALIN_FIXTURE_SECONDS", std::to_string(run.batchSeconds));
+    options.variables.insert(options.variables.end(), run.variables.begin(), run.variables.end());
     options.waitForWindow = false;
     return LaunchProgram(SettingsFor(options), program);
 }
@@ -114,6 +124,30 @@ std::string UnattendedTest::ArgumentsOf(const Invocation& run) {
                      "failure?), starting it again\n",
                      ArgumentsOf(run).c_str());
     }
+}
+
+void UnattendedTest::InstallAs(RunMode mode,
+                               const std::vector<std::pair<std::string, std::string>>& variables,
+                               std::string* port, DWORD* exitCode) {
+    *exitCode = 1;
+    if (mode == RunMode::Unattended) {
+        *port = "USB001"; // the first of the system's ports
+        Invocation install{"/install 72 /quiet", logPath()};
+        install.variables = variables;
+        ObservedRun run;
+        ASSERT_TRUE(RunToEnd(install, &run));
+        *exitCode = run.exitCode;
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> environment = {{"BROVALIN_FIXTURE_LOG", fixtureLog()}};
+    environment.insert(environment.end(), variables.begin(), variables.end());
+    ASSERT_TRUE(Launch(environment));
+    HWND main = nullptr;
+    ASSERT_TRUE(WaitForMainWindow(&main));
+    ASSERT_NO_FATAL_FAILURE(InstallWithThePreselectedPort(main, install::kRadio72mm, port));
+    ProgressWatch watch;
+    ASSERT_TRUE(WatchRunToCompletion(&watch));
+    ASSERT_TRUE(FinishAndExit(watch.window, exitCode));
 }
 
 void UnattendedTest::PlaceInstalledDriver(const std::string& mm) {

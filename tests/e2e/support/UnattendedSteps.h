@@ -45,6 +45,8 @@ struct Invocation {
     int batchSeconds = 0;
     std::string program;       // empty: the program under test
     std::string currentFolder; // empty: the working folder with the package
+    // Added to the program's environment, after the sample package's own.
+    std::vector<std::pair<std::string, std::string>> variables;
 };
 
 // What was seen of one run from before its start to its end.
@@ -76,8 +78,15 @@ private:
     std::set<HWND> m_seen;
 };
 
+enum class RunMode { Interactive, Unattended };
+const char* RunModeName(RunMode mode);
+void PrintTo(RunMode mode, std::ostream* out);
+
 class UnattendedTest : public install::InstallFlowTest {
 protected:
+    // A copy of the program beside the package in the working folder, as a deployment tool's content has it:
+    // an unattended run takes its package from beside the program, never from its current folder.
+    void SetUp() override;
     // The program's log in the scratch folder.
     std::string logPath() const;
     // The full argument text of a run, "/log FILE" included: what follows the program's name.
@@ -97,6 +106,11 @@ protected:
     static std::vector<std::string> InstalledWidths();
     // Adds "exit /b CODE" to the package's batch right after its log line, before its work.
     void MakeBatchFail(const std::string& batch, int exitCode);
+    // Installs 72 mm to its end, the sample package logging to fixtureLog() and `variables` added to the
+    // program's environment: unattended with /quiet and /log logPath() on the first of the system's ports, or
+    // interactively on the port the dialog preselects, Finish pressed. Gives the port and the exit code.
+    void InstallAs(RunMode mode, const std::vector<std::pair<std::string, std::string>>& variables,
+                   std::string* port, DWORD* exitCode);
 };
 
 // A log's lines without their line ends.
@@ -113,9 +127,5 @@ std::string LocalTimeText();
 std::string WindowsText(const std::vector<std::string>& windows);
 
 // How a case drives the program: through its windows, or with switches. Named in the case's name.
-enum class RunMode { Interactive, Unattended };
-const char* RunModeName(RunMode mode);
-void PrintTo(RunMode mode, std::ostream* out);
-
 } // namespace unattended
 } // namespace e2e

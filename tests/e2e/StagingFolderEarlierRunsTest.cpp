@@ -1,0 +1,135 @@
+// Each run leaves its own folder under the temporary folder; the next run deletes the earlier runs' folders,
+// so that the temporary folder does not grow run after run, and nothing else. What another user left at a
+// name of the same pattern (a folder with its own descriptor and an install.bat that would leave a mark, a
+// file, a folder owned by Administrators but open to everyone) is left as it was and never run.
+#include "tests/e2e/support/RunFolders.h"
+#include "tests/e2e/support/ScratchFiles.h"
+#include "tests/e2e/support/SystemState.h"
+#include "tests/e2e/support/UnattendedSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+namespace unattended {
+namespace {
+
+// The run folder's own descriptor, but with Everyone given full control: not an earlier run's folder.
+constexpr char kOpenToEveryone[] = "O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;FA;;;WD)";
+
+// Whether the folder reads as an earlier run's: owned by Administrators, with a protected DACL; else what it
+// reads as.
+bool ReadsAsARunsOwnFolder(const std::string& folder, std::string* what) {
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoA(folder.c_str(), SE_FILE_OBJECT,
+                                OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                                &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
+        *what = "no descriptor";
+        return false;
+    }
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    const bool isProtected =
+        ::GetSecurityDescriptorControl(descriptor, &control, &revision) && (control & SE_DACL_PROTECTED) != 0;
+    const bool byAdministrators = owner != nullptr && ::IsWellKnownSid(owner, WinBuiltinAdministratorsSid);
+    char* text = nullptr;
+    if (::ConvertSecurityDescriptorToStringSecurityDescriptorA(
+            descriptor, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &text,
+            nullptr)) {
+        *what = text;
+        ::LocalFree(text);
+    }
+    ::LocalFree(descriptor);
+    return isProtected && byAdministrators;
+}
+
+class StagingFolderEarlierRunsTest : public UnattendedTest {
+protected:
+    std::string markPath() const { return JoinPath(scratchFolder(), "planted-batch-ran.txt"); }
+    std::string planted(const char* name) const { return JoinPath(tempFolder(), name); }
+
+    void PlantFolder(const std::string& folder) {
+        ASSERT_TRUE(WriteWholeFile(JoinPath(folder, "install.bat"),
+                                   "@echo off\r\n>>\"" + markPath() + "\" echo the planted batch ran\r\n"));
+        ASSERT_TRUE(CreateFolders(JoinPath(folder, "Brovalin")));
+        ASSERT_TRUE(WriteWholeFile(JoinPath(folder, "Brovalin\\install.bat"),
+                                   "@echo off\r\n>>\"" + markPath() + "\" echo the planted batch ran\r\n"));
+    }
+
+    static bool CreateFolderWith(const std::string& path, const char* sddl) {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor,
+                                                                    nullptr))
+            return false;
+        SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+        const bool made = ::CreateDirectoryA(path.c_str(), &attributes) != FALSE;
+        ::LocalFree(descriptor);
+        return made;
+    }
+
+    void Install() {
+        std::string port;
+        DWORD exitCode = 1;
+        ASSERT_NO_FATAL_FAILURE(InstallAs(RunMode::Unattended, {}, &port, &exitCode));
+        ASSERT_EQ(exitCode, 0u) << ::testing::PrintToString(TextsOf(LogLines(logPath())));
+    }
+};
+
+TEST_F(StagingFolderEarlierRunsTest, WhatAnotherUserLeftAtTheirNamesIsNeitherTouchedNorRun) {
+    // Another user's objects at names of the pattern, one with the run folders' own descriptor but open to
+    // all.
+    ASSERT_TRUE(CreateFolders(planted("Brovalin-0123456789abcdef")));
+    ASSERT_NO_FATAL_FAILURE(PlantFolder(planted("Brovalin-0123456789abcdef")));
+    ASSERT_TRUE(CreateFolderWith(planted("Brovalin-00000000000000ff"), kOpenToEveryone));
+    ASSERT_NO_FATAL_FAILURE(PlantFolder(planted("Brovalin-00000000000000ff")));
+    ASSERT_TRUE(WriteWholeFile(planted("Brovalin-fedcba9876543210"), "another user's file\r\n"));
+    ASSERT_TRUE(CreateFolders(planted("Brovalin-other")));
+    ASSERT_NO_FATAL_FAILURE(PlantFolder(planted("Brovalin-other")));
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> before;
+    for (const char* name : {"Brovalin-0123456789abcdef", "Brovalin-00000000000000ff", "Brovalin-other"})
+        before.emplace_back(name, install::SnapshotTree(planted(name)));
+
+    ASSERT_NO_FATAL_FAILURE(Install());
+
+    EXPECT_FALSE(PathExists(markPath())) << "a planted batch ran";
+    EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{"install 72 576 USB001"});
+    for (const auto& folder : before)
+        EXPECT_EQ(install::SnapshotTree(planted(folder.first.c_str())), folder.second) << folder.first;
+    std::string content;
+    EXPECT_TRUE(ReadWholeFile(planted("Brovalin-fedcba9876543210"), &content));
+    EXPECT_EQ(content, "another user's file\r\n");
+    // The planted folders of the pattern and the run's own, which holds the staged files.
+    EXPECT_EQ(RunFolders(tempFolder()).size(), 3u) << ::testing::PrintToString(ListFolder(tempFolder()));
+    EXPECT_EQ(ListFolder(tempFolder()).size(), 5u) << ::testing::PrintToString(ListFolder(tempFolder()));
+    EXPECT_TRUE(StagedTemplatesMatch("72", "576", "USB001"));
+}
+
+TEST_F(StagingFolderEarlierRunsTest, TheNextRunDeletesTheEarlierRunsFolder) {
+    ASSERT_NO_FATAL_FAILURE(Install());
+    std::string earlier;
+    ASSERT_TRUE(OneRunFolderIn(tempFolder(), &earlier));
+    std::string what;
+    if (!ReadsAsARunsOwnFolder(earlier, &what))
+        GTEST_SKIP() << "this system keeps no owner and protected DACL on the run's folder (it reads as "
+                     << what << "), so no run can know an earlier one's folder";
+    ResetDriverState();
+
+    ASSERT_NO_FATAL_FAILURE(Install());
+
+    EXPECT_FALSE(PathExists(earlier)) << "the earlier run's folder is still there";
+    EXPECT_TRUE(OneRunFolderIn(tempFolder()));
+    EXPECT_EQ(FixtureLogLines(),
+              (std::vector<std::string>{"install 72 576 USB001", "install 72 576 USB001"}));
+}
+
+} // namespace
+} // namespace unattended
+} // namespace e2e
