@@ -143,6 +143,11 @@ TEST_F(UnattendedLogTest, WholeInstallIsLoggedStepByStep) {
         "account <name>, interactive desktop",
         "time zone <zone>",
         "driver package " + workFolder() + "\\Brovalin (beside the program)",
+        // Wine keeps no owner or DACL: every file is its user's, which may change the package; an
+        // administrator's own run is warned and goes on (as SYSTEM it would be refused).
+        "warning: the driver package can be changed by an account other than an administrator (" +
+            workFolder() +
+            "\\Brovalin: <account> owns it, and so may change its permissions); a run as SYSTEM refuses it",
         WindowsVersionLine(),
         std::string("install the driver for 72 mm on port ") + kPort,
         std::string("port ") + kPort,
@@ -192,11 +197,13 @@ TEST_F(UnattendedLogTest, WholeInstallIsLoggedStepByStep) {
     // The account is the prefix's user; the zone the machine's, as an offset and a name.
     static const std::regex account(R"(account [^ ]+\\[^ ]+(, interactive desktop))");
     static const std::regex zone(R"(time zone UTC[+-]\d\d:\d\d( \(.+\))?)");
+    static const std::regex owner(R"((: )[^ ]+\\[^ ]+ \(S-[0-9-]+\)( owns it))");
     for (std::string& text : seen) {
         text = std::regex_replace(text, randomName, "\\Brovalin-<random>\\");
         text = std::regex_replace(text, runTime, "$1<run time>");
         text = std::regex_replace(text, account, "account <name>$1");
         text = std::regex_replace(text, zone, "time zone <zone>");
+        text = std::regex_replace(text, owner, "$1<account>$2");
     }
     EXPECT_EQ(seen, expected) << "log:" << Listing(texts) << "\nexpected:" << Listing(expected);
 }
