@@ -3,14 +3,17 @@
 # try), and counts the failures: how reliable making a prefix there is, with the evidence of each failure.
 # One guest boot runs every trial, so the guest's own boot is paid once.
 #
-#   tests/guest/prefix-trials.sh [--rounds N] [--arch win64|win32|both] [--debug CHANNELS]
+#   tests/guest/prefix-trials.sh [--rounds N] [--arch win64|win32|both] [--how wineboot|prefix] [--debug CHANNELS]
 #
 # --rounds      trials per architecture (default 5)
 # --arch        the kind of prefix: win64 (WOW64, the suite's), win32 (the smoke's) or both, alternating
+# --how         wineboot: one `wineboot -i` in the new prefix, its exit status counts (the default);
+#               prefix: the whole of wine_env_make_prefix, as the image's prefixes are made
 # --debug       WINEDEBUG for wineboot (default -all, as the tests run it; e.g. +loaddll,+process,warn+module)
+# --image DIR   boot this image folder (scripts/guest/run.sh --image) instead of the cached one
 #
 # Each trial makes its prefix the way scripts/wine-env.sh does (its settings, its address-space layout). A
-# failed trial keeps its output, the prefix's system folders as they were, the guest's Wine processes and
+# trial whose prefix's boot outlasted Wine's 5-minute wait for it says so. A failed trial keeps its output, the prefix's system folders as they were, the guest's Wine processes and
 # the kernel's last messages in build/prefix-trials/trial-N/. The tally is the last line of the console and
 # of build/prefix-trials/tally.txt.
 set -uo pipefail
@@ -20,12 +23,16 @@ results="$root/build/prefix-trials"
 rounds=5
 arch=win64
 debug=-all
+how=wineboot
+image=()
 in_guest=0
 while [ $# -gt 0 ]; do
     case $1 in
     --rounds) rounds=$2; shift 2 ;;
     --arch) arch=$2; shift 2 ;;
     --debug) debug=$2; shift 2 ;;
+    --how) how=$2; shift 2 ;;
+    --image) image=(--image "$2"); shift 2 ;;
     --in-guest) in_guest=1; shift ;;
     *) echo "prefix-trials: unknown option $1" >&2; exit 2 ;;
     esac
@@ -45,9 +52,10 @@ if [ "$in_guest" = 0 ]; then
     done
     rm -rf "$results"
     # A trial of a WOW64 prefix can take minutes under emulation.
-    exec "$root/scripts/guest/run.sh" --hand-in "$hand_in" --mount-at "$root" --results "$results" \
+    exec "$root/scripts/guest/run.sh" "${image[@]}" --hand-in "$hand_in" --mount-at "$root" --results "$results" \
         --time-limit "${BROVALIN_GUEST_TIME_LIMIT:-7200}" \
-        -- "$root/tests/guest/prefix-trials.sh" --in-guest --rounds "$rounds" --arch "$arch" --debug "$debug"
+        -- "$root/tests/guest/prefix-trials.sh" --in-guest --rounds "$rounds" --arch "$arch" --debug "$debug" \
+        --how "$how"
 fi
 
 # In the guest: results/ on the handed-in disk comes back to the host.
@@ -56,6 +64,8 @@ mkdir -p "$results"
 # shellcheck source=scripts/wine-env.sh
 source "$root/scripts/wine-env.sh"
 trap wine_env_teardown EXIT
+# Every trial makes its own prefix, whatever the image holds.
+unset WINE_ENV_MADE_PREFIXES
 wine_env_start_display || exit 1
 
 work="$root/build/prefix-trials"
@@ -71,10 +81,17 @@ for ((round = 1; round <= rounds; round++)); do
         WINE_ENV_WINEARCH=$kind wine_env_use_prefix "$prefix" || exit 1
         output=$(mktemp)
         started=$SECONDS
-        WINEDEBUG=$debug "${WINE_ENV_FIXED_LAYOUT[@]}" "$WINE_ENV_WINE" wineboot -i >"$output" 2>&1
+        if [ "$how" = prefix ]; then
+            WINEDEBUG=$debug WINE_ENV_WINEARCH=$kind wine_env_make_prefix "$prefix" >"$output" 2>&1
+        else
+            WINEDEBUG=$debug,err+environ "${WINE_ENV_FIXED_LAYOUT[@]}" "$WINE_ENV_WINE" wineboot -i >"$output" 2>&1
+        fi
         status=$?
         seconds=$((SECONDS - started))
-        line="trial $trials ($kind): exit status $status after $seconds s"
+        line="trial $trials ($kind, $how): exit status $status after $seconds s"
+        if grep -q -e 'boot event wait timed out' -e 'outlasted Wine' "$output"; then
+            line="$line, the boot outlasted Wine's wait for it"
+        fi
         if [ "$status" -ne 0 ]; then
             failures=$((failures + 1))
             evidence="$results/trial-$trials"
