@@ -77,7 +77,17 @@ wine_env_use_prefix() {
 
 # Makes a fresh prefix in the folder $1 (created if needed; it should be empty). Call it before
 # wine_env_start_server: it waits for the prefix's server to end, so the registry is on disk.
+# WINE_ENV_MADE_PREFIXES names a folder of prefixes made beforehand, one per WINEARCH (win64/, win32/, each
+# marked by its file .made): the test guest's image holds them, and each boot sees them afresh. The first call
+# for a kind then links $1 to that prefix instead of making one; a second call in the same boot makes its own.
 wine_env_make_prefix() {
+    local made=${WINE_ENV_MADE_PREFIXES:+$WINE_ENV_MADE_PREFIXES/${WINE_ENV_WINEARCH:-win64}}
+    if [ -n "$made" ] && [ -f "$made/.made" ] && [ ! -e "$made/.used" ]; then
+        touch "$made/.used" && rm -rf "$1" && ln -s "$made" "$1" || return 1
+        wine_env_use_prefix "$1" || return 1
+        wine_env_log "using the prefix made with the image ($made, made $(cat "$made/.made"))"
+        return 0
+    fi
     mkdir -p "$1" || return 1
     wine_env_use_prefix "$1" || return 1
     wine_env_log "making a prefix in $WINEPREFIX"
