@@ -77,28 +77,46 @@ wine_env_use_prefix() {
 
 # Makes a fresh prefix in the folder $1 (created if needed; it should be empty). Call it before
 # wine_env_start_server: it waits for the prefix's server to end, so the registry is on disk.
+# WINE_ENV_MADE_PREFIXES names a folder of prefixes made beforehand, one per WINEARCH (win64/, win32/, each
+# marked by its file .made): the test guest's image holds them, and each boot sees them afresh. The first call
+# for a kind then links $1 to that prefix instead of making one; a second call in the same boot makes its own.
 wine_env_make_prefix() {
+    local made=${WINE_ENV_MADE_PREFIXES:+$WINE_ENV_MADE_PREFIXES/${WINE_ENV_WINEARCH:-win64}}
+    if [ -n "$made" ] && [ -f "$made/.made" ] && [ ! -e "$made/.used" ]; then
+        touch "$made/.used" && rm -rf "$1" && ln -s "$made" "$1" || return 1
+        wine_env_use_prefix "$1" || return 1
+        wine_env_log "using the prefix made with the image ($made, made $(cat "$made/.made"))"
+        return 0
+    fi
     mkdir -p "$1" || return 1
     wine_env_use_prefix "$1" || return 1
     wine_env_log "making a prefix in $WINEPREFIX"
-    local output status attempt
+    local output status
     output=$(mktemp) || return 1
-    # Seen once in the slow test guest: wineboot ending with a failure and no word. A second try in a clean
-    # prefix is cheap beside a lost run; a second failure is reported.
-    for attempt in 1 2; do
-        "${WINE_ENV_FIXED_LAYOUT[@]}" "$WINE_ENV_WINE" wineboot -i >"$output" 2>&1
+    # The first Wine process in a new prefix starts the prefix's boot itself (wineboot --init) and waits for it,
+    # but 5 minutes at most ("boot event wait timed out"); then it goes on in the half-made prefix, where a
+    # 32-bit process (Debian's wine wrapper takes the 32-bit loader wherever wine32 is installed) finds no
+    # kernel32.dll in syswow64 yet: "could not load kernel32.dll, status c0000135", exit status 53. The boot
+    # itself goes on and completes. A WOW64 boot under emulation on a busy machine takes longer than those 5
+    # minutes, so then the boot is waited for here as long as it takes, and wineboot -i runs again in the booted
+    # prefix (whose processes no longer wait for a boot) to show that the prefix works.
+    WINEDEBUG="${WINEDEBUG:--all},err+environ" "${WINE_ENV_FIXED_LAYOUT[@]}" "$WINE_ENV_WINE" wineboot -i \
+        >"$output" 2>&1
+    status=$?
+    if [ "$status" -ne 0 ] && grep -q 'boot event wait timed out' "$output"; then
+        wine_env_log "the prefix's boot outlasted Wine's wait for it (wineboot -i: exit status $status); waiting for its end"
+        "$WINE_ENV_WINESERVER" -w
+        "${WINE_ENV_FIXED_LAYOUT[@]}" "$WINE_ENV_WINE" wineboot -i >>"$output" 2>&1
         status=$?
-        [ "$status" -eq 0 ] && break
-        wine_env_log "wineboot -i failed (exit status $status, attempt $attempt):"
+    fi
+    if [ "$status" -ne 0 ]; then
+        wine_env_log "wineboot -i failed (exit status $status):"
         cat "$output" >&2
         "$WINE_ENV_WINESERVER" -k 2>/dev/null
         "$WINE_ENV_WINESERVER" -w 2>/dev/null
-        if [ "$attempt" -eq 2 ]; then
-            rm -f "$output"
-            return 1
-        fi
-        rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX" || return 1
-    done
+        rm -f "$output"
+        return 1
+    fi
     rm -f "$output"
     # Without a window manager, managed windows make every hide and activation slow.
     wine_env_run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null || return 1

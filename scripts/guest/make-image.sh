@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Makes the test guest: a Debian amd64 system with Debian's 32- and 64-bit Wine, whose own kernel runs the
-# 32-bit code this machine's kernel cannot. Prints the folder that holds it (rootfs.ext4, vmlinuz,
+# 32-bit code this machine's kernel cannot, and the Wine prefixes the tests start from (made in the guest,
+# booted once for it: scripts/guest/make-prefixes.sh). Prints the folder that holds it (rootfs.ext4, vmlinuz,
 # initrd.img).
 #
 #   scripts/guest/make-image.sh [--force]
 #
 # The guest is made from the Debian archive this machine's apt uses (its sources list), so it needs nothing
 # but that mirror. It is cached in $BROVALIN_GUEST_CACHE (default ~/.cache/brovalin-guest), under a key made
-# from this recipe, and made again only when the recipe changes. Needs root (debootstrap, chroot).
+# from this recipe, and made again only when the recipe changes. Needs root (debootstrap, chroot). The logs of
+# the last making are kept in $BROVALIN_GUEST_CACHE/logs; after a failure the last line on standard error
+# names the step that failed and its log.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${BROVALIN_GUEST_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/brovalin-guest}
@@ -16,9 +19,10 @@ force=0
 
 log() { echo "make-image: $*" >&2; }
 
-# Everything that decides what lands on the image is in this file.
-# The session itself is handed in with each run (scripts/guest/session.sh), so changing it costs no new image.
-key=$(sha256sum <"$here/make-image.sh" | cut -c1-16)
+# Everything that decides what lands on the image: this file, and for its Wine prefixes the script that makes
+# them, the session it runs in (its locale and home) and the prefix settings of scripts/wine-env.sh.
+key=$(cat "$here/make-image.sh" "$here/make-prefixes.sh" "$here/session.sh" "$here/../wine-env.sh" |
+    sha256sum | cut -c1-16)
 image_dir="$cache/$key"
 if [ "$force" = 0 ] && [ -f "$image_dir/complete" ]; then
     echo "$image_dir"
@@ -63,6 +67,8 @@ done
 mkdir -p "$cache"
 work=$(mktemp -d "$cache/making.XXXXXX")
 root="$work/root"
+logs="$cache/logs"
+rm -rf "$logs" && mkdir -p "$logs"
 mounted=()
 cleanup() {
     local point
@@ -70,17 +76,20 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# failed <step> <log> [more logs]: the step's last lines, and the one line that names it and its log.
+failed() {
+    tail -n 30 "$2" >&2
+    log "FAILED $1 after $((SECONDS - started)) s; its log: $2${3:+ ($3)}"
+    exit 1
+}
 
 started=$SECONDS
 log "debootstrap $codename from the machine's apt source into $root"
 # iproute2: the loopback interface, which Wine's ping (the fixture's way to wait) needs.
 debootstrap --variant=minbase --arch=amd64 \
     --include=linux-image-amd64,udev,kmod,xvfb,x11-apps,xauth,procps,iproute2 \
-    "$codename" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 || {
-    tail -n 30 "$work/debootstrap.log" >&2
-    log "debootstrap failed"
-    exit 1
-}
+    "$codename" "$root" "$mirror" >"$logs/debootstrap.log" 2>&1 ||
+    failed "making the base system (debootstrap)" "$logs/debootstrap.log"
 log "base system in $((SECONDS - started)) s"
 
 {
@@ -99,11 +108,8 @@ chroot "$root" /bin/sh -ec '
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends wine wine32 wine64 libwine:i386 fonts-wine
     apt-get clean
-    rm -rf /var/lib/apt/lists/*' >"$work/wine.log" 2>&1 || {
-    tail -n 30 "$work/wine.log" >&2
-    log "installing Wine in the guest failed"
-    exit 1
-}
+    rm -rf /var/lib/apt/lists/*' >"$logs/wine.log" 2>&1 ||
+    failed "installing Wine in the guest" "$logs/wine.log"
 for point in "${mounted[@]}"; do umount "$point"; done
 mounted=()
 log "with Wine after $((SECONDS - started)) s"
@@ -127,9 +133,26 @@ echo brovalin-guest >"$root/etc/hostname"
 cp "$(readlink -f "$root/vmlinuz")" "$work/vmlinuz"
 cp "$(readlink -f "$root/initrd.img")" "$work/initrd.img"
 chmod 0644 "$work/vmlinuz" "$work/initrd.img"
-# Room for a few Wine prefixes besides the system; the file is sparse.
+# Room for the two prefixes made below (0.7 GB each) and a few more besides the system; the file is sparse.
 mkfs.ext4 -q -F -L brovalin-guest -d "$root" "$work/rootfs.ext4" 8G >/dev/null
 rm -rf "$root"
+log "packed after $((SECONDS - started)) s"
+
+# The prefixes: made in the guest itself (this machine runs no 32-bit code), on the image, once. A prefix
+# that cannot be made fails the image here, with its log, instead of a test run later.
+log "the Wine prefixes, in the new guest"
+hand_in="$work/hand-in"
+mkdir -p "$hand_in/scripts/guest"
+cp -p "$here/make-prefixes.sh" "$hand_in/scripts/guest/" && cp -p "$here/../wine-env.sh" "$hand_in/scripts/" || exit 1
+"$here/run.sh" --image "$work" --write-image --hand-in "$hand_in" --results "$logs/prefixes" \
+    --time-limit "${BROVALIN_GUEST_PREFIX_TIME_LIMIT:-3600}" \
+    -- /mnt/hand-in/scripts/guest/make-prefixes.sh >"$logs/prefixes.log" 2>&1 ||
+    failed "making the Wine prefixes in the guest" "$logs/prefixes.log" "wineboot's output: $logs/prefixes/"
+grep '^make-prefixes:' "$logs/prefixes.log" | sed 's/^make-prefixes: /make-image: /' >&2
+# The guest was powered off, not shut down: the journal is replayed here, so that no later boot has to.
+e2fsck -fy "$work/rootfs.ext4" >"$logs/e2fsck.log" 2>&1
+[ $? -le 1 ] || failed "checking the image's file system after the prefixes" "$logs/e2fsck.log"
+log "with its prefixes after $((SECONDS - started)) s"
 
 rm -rf "$image_dir"
 mkdir -p "$image_dir"

@@ -11,11 +11,18 @@
 #   --time-limit S    the command's time limit inside the guest (default 3600)
 #   --boot-limit S    how long the guest may take to come up (default 300)
 #   --env NAME=VALUE  a variable for the command (repeatable)
+#   --image DIR       boot this image folder as it is, instead of the cached one (made if need be)
+#   --write-image     keep the guest's changes to its system in the image (make-image.sh, making its prefixes)
+#
+# The image holds Wine prefixes made with it (scripts/guest/make-prefixes.sh); each run starts from them
+# (WINE_ENV_MADE_PREFIXES in the guest). BROVALIN_GUEST_FRESH_PREFIX=1 makes the run's prefixes afresh instead,
+# for trying other Wine settings without a new image.
 #
 # The command's output comes back on the guest's serial console, shown here as it runs and kept in
 # <results>/console.log; the exit status is the command's own. 125 means the guest itself failed: it did
-# not come up, died, or outlived every limit. The cached image is never written: the guest's changes to
-# its system go to a copy-on-write layer that QEMU drops at the end.
+# not come up, died, or outlived every limit; the last line on standard error then says which step failed
+# (image, boot, the command's end) and where its log is. The cached image is never written: the guest's
+# changes to its system go to a copy-on-write layer that QEMU drops at the end.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 hand_in_from=
@@ -24,6 +31,8 @@ results=
 time_limit=3600
 boot_limit=300
 environment=()
+image=
+snapshot=on
 while [ $# -gt 0 ]; do
     case $1 in
     --hand-in) hand_in_from=$2; shift 2 ;;
@@ -32,6 +41,8 @@ while [ $# -gt 0 ]; do
     --time-limit) time_limit=$2; shift 2 ;;
     --boot-limit) boot_limit=$2; shift 2 ;;
     --env) environment+=("$2"); shift 2 ;;
+    --image) image=$2; shift 2 ;;
+    --write-image) snapshot=off; shift ;;
     --) shift; break ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
     esac
@@ -43,7 +54,6 @@ fi
 log() { echo "guest: $*" >&2; }
 guest_failed=125
 
-image=$("$here/make-image.sh") || exit "$guest_failed"
 work=$(mktemp -d "${TMPDIR:-/tmp}/brovalin-guest-run.XXXXXX") || exit "$guest_failed"
 qemu_pid=
 tail_pid=
@@ -54,6 +64,24 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+# failed <step> <what happened>: the one line that says why the guest gave no result, last on standard error
+# and in <results>/failure.txt, where the test tier reads it.
+failed() {
+    log "FAILED at the $1: $2"
+    if [ -n "$results" ]; then
+        mkdir -p "$results" && echo "$1: $2" >"$results/failure.txt"
+    fi
+    exit "$guest_failed"
+}
+
+if [ -z "$image" ]; then
+    # make-image.sh's last line after a failure names the step and its log.
+    image=$("$here/make-image.sh" 2> >(tee "$work/make-image.err" >&2)) || {
+        sleep 1 # the tee's last line
+        failed "guest's image" "$(tail -n 1 "$work/make-image.err" | sed -e 's/^make-image: //' -e 's/^FAILED //')"
+    }
+fi
+[ "${BROVALIN_GUEST_FRESH_PREFIX:-0}" = 1 ] && environment+=(BROVALIN_GUEST_FRESH_PREFIX=1)
 
 # The hand-in disk: the files, and .guest/ with the command and its settings. Sparse, so room for Wine
 # prefixes costs nothing until used.
@@ -71,7 +99,7 @@ for variable in "${environment[@]}"; do
     printf '%s=%q\n' "${variable%%=*}" "${variable#*=}" >>"$disk_root/.guest/environment"
 done
 disk="$work/hand-in.ext4"
-mkfs.ext4 -q -F -L hand-in -d "$disk_root" "$disk" 24G >/dev/null || exit "$guest_failed"
+mkfs.ext4 -q -F -L hand-in -d "$disk_root" "$disk" 24G >/dev/null || failed "hand-in disk" "mkfs.ext4 failed"
 rm -rf "$disk_root"
 
 console="$work/console.log"
@@ -82,7 +110,7 @@ qemu-system-x86_64 \
     -machine q35 -cpu max,smap=off,smep=off,pku=off -smp 2 -accel tcg,thread=multi -m 4096 \
     -kernel "$image/vmlinuz" -initrd "$image/initrd.img" \
     -append "root=/dev/vda rw console=ttyS0 init=/sbin/brovalin-guest-init quiet loglevel=3 panic=1" \
-    -drive "file=$image/rootfs.ext4,format=raw,if=virtio,snapshot=on" \
+    -drive "file=$image/rootfs.ext4,format=raw,if=virtio,snapshot=$snapshot" \
     -drive "file=$disk,format=raw,if=virtio" \
     -nic none -display none -monitor none -no-reboot \
     -chardev "file,id=console,path=$console" -serial chardev:console \
@@ -126,23 +154,23 @@ if [ -n "$results" ]; then
         cp -r "$work/results/." "$results/"
     fi
 fi
-if [ -n "$outcome" ]; then
-    log "$outcome; QEMU's own messages:"
+console_kept="its console: ${results:+$results/}console.log"
+[ -n "$results" ] || console_kept="its console was not kept (no --results)"
+if [ -n "$outcome" ] || [ -z "$(debugfs -R "cat /.guest/status" "$disk" 2>/dev/null | tr -dc 0-9)" ]; then
+    log "QEMU's own messages:"
     cat "$work/qemu.log" >&2
     log "the last lines on its console:"
     tail -n 20 "$console" >&2
-    exit "$guest_failed"
+    if [ -z "$outcome" ] && [ "$up" = 0 ]; then
+        outcome="the guest ended before it came up"
+    elif [ -z "$outcome" ]; then
+        outcome="the guest ended without reporting the command's exit status"
+    fi
+    if [ "$up" = 0 ]; then
+        failed "guest's boot" "$outcome; $console_kept"
+    fi
+    failed "guest's run" "$outcome; $console_kept"
 fi
 status=$(debugfs -R "cat /.guest/status" "$disk" 2>/dev/null | tr -dc 0-9)
-if [ -z "$status" ]; then
-    if [ "$up" = 0 ]; then
-        log "the guest ended before it came up; QEMU's own messages:"
-    else
-        log "the guest ended without reporting the command's exit status; QEMU's own messages:"
-    fi
-    cat "$work/qemu.log" >&2
-    tail -n 20 "$console" >&2
-    exit "$guest_failed"
-fi
 log "the command ended with exit status $status after $((SECONDS - started)) s in the guest"
 exit "$status"

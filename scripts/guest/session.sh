@@ -12,6 +12,8 @@ console=/dev/ttyS0
 say() { echo "brovalin-guest: $*" >"$console"; }
 power_off() {
     sync
+    # The image's own boot that makes its prefixes writes it: leave its file system clean.
+    mount -o remount,ro / 2>/dev/null
     # sysrq "o" powers off at once; should it not, init ending makes the kernel panic, and QEMU is started
     # with -no-reboot and panic=1, so it ends either way.
     echo o >/proc/sysrq-trigger
@@ -30,7 +32,7 @@ mount -t tmpfs tmpfs /tmp
 ip link set lo up
 hostname brovalin-guest
 # Wine looks its host's name up and complains when nothing answers.
-echo "127.0.1.1 brovalin-guest" >>/etc/hosts
+grep -qs brovalin-guest /etc/hosts || echo "127.0.1.1 brovalin-guest" >>/etc/hosts
 say "up ($(uname -r), $(nproc) processors)"
 
 hand_in=/mnt/hand-in
@@ -50,6 +52,11 @@ if [ -f "$control/environment" ]; then
     # shellcheck disable=SC1091
     . "$control/environment"
     set +a
+fi
+# The Wine prefixes made with the image (scripts/guest/make-prefixes.sh): this boot's copy-on-write view of
+# them is the run's own. BROVALIN_GUEST_FRESH_PREFIX=1 (handed on by run.sh) makes the run's prefixes instead.
+if [ "${BROVALIN_GUEST_FRESH_PREFIX:-0}" != 1 ] && [ -d /var/lib/brovalin-guest/prefixes ]; then
+    export WINE_ENV_MADE_PREFIXES=/var/lib/brovalin-guest/prefixes
 fi
 
 say "running the command (time limit $limit s)"

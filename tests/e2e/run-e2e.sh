@@ -7,7 +7,8 @@
 # is configured if needed and its test targets are brought up to date. The prefix lives in
 # <build>/e2e-run and is removed after a passing run (kept after a failure, or with BROVALIN_E2E_KEEP=1, so
 # the scratch folders and failure screenshots under its drive_c can be looked at). Exits nonzero on any
-# failure. One run per build folder at a time.
+# failure; with BROVALIN_FAILURE_NOTE naming a file, a failure leaves there one line that says which step
+# failed and why (the test command's closing lines show it). One run per build folder at a time.
 set -uo pipefail
 
 if [ $# -lt 1 ]; then
@@ -19,14 +20,19 @@ build=$(realpath -m "$1")
 shift
 # A run that outlives this is stuck somewhere in Wine: its programs are ended so the run can report.
 time_limit=${BROVALIN_E2E_TIME_LIMIT:-2400}
+# failure <what>: says which step failed, here and in BROVALIN_FAILURE_NOTE.
+failure() {
+    echo "run-e2e: FAILED: $*" >&2
+    [ -z "${BROVALIN_FAILURE_NOTE:-}" ] || echo "$*" >"$BROVALIN_FAILURE_NOTE"
+}
 
 # BROVALIN_E2E_PREBUILT=1 runs the build folder as it is, where no build tools are (the test guest).
 if [ "${BROVALIN_E2E_PREBUILT:-0}" != 1 ]; then
     if [ ! -f "$build/CMakeCache.txt" ]; then
         cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
-            -DCMAKE_BUILD_TYPE=MinSizeRel || exit 1
+            -DCMAKE_BUILD_TYPE=MinSizeRel || { failure "configuring $build"; exit 1; }
     fi
-    cmake --build "$build" --target e2e_tests || exit 1
+    cmake --build "$build" --target e2e_tests || { failure "building the tests in $build"; exit 1; }
 fi
 tests="$build/tests/e2e/e2e_tests.exe"
 # BROVALIN_E2E_PROGRAM: another build of the program to drive (the shipped 32-bit one, in the test guest).
@@ -55,9 +61,12 @@ finish() {
 trap finish EXIT
 trap 'exit 130' INT TERM
 
-wine_env_start_display || exit 1
-wine_env_make_prefix "$run_dir/prefix" || exit 1
-wine_env_start_server || exit 1
+wine_env_start_display || { failure "no Xvfb display could be started"; exit 1; }
+wine_env_make_prefix "$run_dir/prefix" || {
+    failure "the Wine prefix could not be made (wineboot's output is above)"
+    exit 1
+}
+wine_env_start_server || { failure "the prefix's wineserver or its idle program did not start"; exit 1; }
 
 # Wine 8.0 makes no junction or symbolic link of its own; a Unix symbolic link made here is what it shows as a
 # reparse point. A temporary folder whose Brovalin is such a link to an empty sibling folder, for the tests of
@@ -92,6 +101,15 @@ if [ "$status" -eq 0 ] && { [ -e "$run_dir/timed-out" ] || ! grep -q '^\[  PASSE
     status=1
 fi
 if [ "$status" -ne 0 ]; then
+    if [ -e "$run_dir/timed-out" ]; then
+        failure "the tests were still running after $time_limit s; log: $log"
+    elif grep -q '^\[  FAILED  \] [0-9]* test' "$log"; then
+        # GoogleTest's summary: "[  FAILED  ] 2 tests, listed below:", then one line per test.
+        failure "$(grep -m 1 '^\[  FAILED  \] [0-9]* test' "$log" | cut -c 14- | cut -d , -f 1) failed, the first $(
+            grep -m 1 '^\[  FAILED  \] [A-Za-z]' "$log" | cut -c 14- | cut -d ' ' -f 1); log: $log"
+    else
+        failure "the test program ended without a summary (exit status $status); log: $log"
+    fi
     echo "run-e2e: FAILED (exit status $status); log, prefix and scratch folders kept in $run_dir" >&2
     echo "run-e2e: the tests' C:\ is $run_dir/prefix/drive_c" >&2
     exit 1

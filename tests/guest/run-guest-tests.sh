@@ -12,7 +12,11 @@
 # Both builds must be there (scripts/build.sh win32 win64, or scripts/test.sh). The guest's console is shown
 # as it runs; build/guest-results/ keeps it with the suite's log and, after a failure, the failing tests'
 # scratch folders. BROVALIN_GUEST_TIME_LIMIT (seconds, default 3600) bounds the run inside the guest, so that
-# a stuck guest still leaves CI time to report.
+# a stuck guest still leaves CI time to report. The run starts from the Wine prefixes made with the image;
+# BROVALIN_GUEST_FRESH_PREFIX=1 makes them in the run instead (after a change of Wine's settings, to try it
+# before the image is made again). After a failure the last line says which step failed (the image, the
+# guest's boot, a prefix, the tests) and where its log is; with BROVALIN_FAILURE_NOTE naming a file, that
+# line goes there too.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 results="$root/build/guest-results"
@@ -46,6 +50,7 @@ needed=(
 for file in "${needed[@]}"; do
     if [ ! -f "$root/$file" ]; then
         echo "guest tier: $file is missing: build the win32 and win64 presets first" >&2
+        [ -z "${BROVALIN_FAILURE_NOTE:-}" ] || echo "$file is missing (build the win32 and win64 presets)" >"$BROVALIN_FAILURE_NOTE"
         exit 1
     fi
 done
@@ -72,5 +77,11 @@ rm -rf "$results"
 status=$?
 if [ "$status" -ne 0 ]; then
     echo "guest tier: FAILED (exit status $status); console, logs and scratch folders in $results" >&2
+    why=$(cat "$results/failure.txt" 2>/dev/null)
+    why=${why:-"command in the guest: exit status $status; log: console.log"}
+    # The guest names its logs by their names in results/.
+    why=$(echo "$why" | sed "s|log: \([^/]\)|log: ${results#"$root"/}/\1|g")
+    echo "guest tier: FAILED at the $why" >&2
+    [ -z "${BROVALIN_FAILURE_NOTE:-}" ] || echo "$why" >"$BROVALIN_FAILURE_NOTE"
 fi
 exit "$status"

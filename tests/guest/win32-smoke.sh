@@ -6,12 +6,20 @@
 # nothing is ever switched back.
 #
 #   tests/guest/win32-smoke.sh <work folder>
+#
+# With BROVALIN_FAILURE_NOTE naming a file, a failure leaves there one line that says which step failed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(realpath -m "${1:?usage: $0 <work folder>}")
 program="$root/build/win32/BrovalinPrintInstaller.exe"
 
 failures=0
+note() { [ -z "${BROVALIN_FAILURE_NOTE:-}" ] || echo "$*" >"$BROVALIN_FAILURE_NOTE"; }
+setup_failed() { # setup_failed <what>: a step before the checks failed
+    echo "win32-smoke: FAILED: $*"
+    note "$*"
+    exit 1
+}
 check() { # check <description> <command...>
     local what=$1
     shift
@@ -29,9 +37,9 @@ mkdir -p "$work"
 source "$root/scripts/wine-env.sh"
 trap wine_env_teardown EXIT
 WINE_ENV_WINEARCH=win32
-wine_env_start_display || exit 1
-wine_env_make_prefix "$work/prefix" || exit 1
-wine_env_start_server || exit 1
+wine_env_start_display || setup_failed "no Xvfb display could be started"
+wine_env_make_prefix "$work/prefix" || setup_failed "the 32-bit Wine prefix could not be made (wineboot's output is above)"
+wine_env_start_server || setup_failed "the prefix's wineserver or its idle program did not start"
 
 drive_c="$WINEPREFIX/drive_c"
 mkdir -p "$drive_c/smoke/temp"
@@ -97,4 +105,5 @@ check "no redirection was ever put back" [ "$reverts" = 0 ]
 echo "win32-smoke: the program's log:"
 tr -d '\r' <"$drive_c/smoke/smoke.log" | sed 's/^/    /'
 echo "win32-smoke: $failures failed"
+[ "$failures" = 0 ] || note "$failures checks failed (the lines win32-smoke: FAILED); log: its output"
 [ "$failures" = 0 ]
