@@ -19,8 +19,9 @@ constexpr int kUninstallButtonId = 3;
 constexpr int kUninstallAllButtonId = 4;
 constexpr char kInstallationInProgress[] =
     "Another installation is in progress. Please wait until it has finished.";
-// Long enough for the second program to start and be refused three times while the first one's batch runs.
-constexpr int kFirstBatchSeconds = 10;
+// Long enough for the second program to start and be refused three times while the first one's batch runs,
+// also under emulation on a loaded machine (10 s was not, in the test guest).
+constexpr int kFirstBatchSeconds = 45;
 constexpr DWORD kPollIntervalMs = 20;
 
 struct Press {

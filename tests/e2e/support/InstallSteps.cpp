@@ -226,7 +226,10 @@ std::string InstallFlowTest::packageFile(const std::string& name) const {
 }
 
 // The wide messages: Wine hands an ANSI CB_GETLBTEXT across processes back with only its first character.
-bool ReadPortList(HWND combo, std::vector<std::string>* entries) {
+namespace {
+
+// One reading of the whole list; false when a query was not answered in time.
+bool ReadPortListOnce(HWND combo, std::vector<std::string>* entries) {
     DWORD_PTR count = 0;
     if (!SendQuery(combo, CB_GETCOUNT, 0, 0, &count) || static_cast<LRESULT>(count) == CB_ERR)
         return false;
@@ -242,6 +245,20 @@ bool ReadPortList(HWND combo, std::vector<std::string>* entries) {
             return false;
         text.resize(copied);
         entries->push_back(Narrow(text));
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadPortList(HWND combo, std::vector<std::string>* entries) {
+    // Under emulation on a loaded machine a dialog that has just opened can leave a query unanswered past its
+    // bound (seen in the test guest): the whole list is read again, within the tests' wait.
+    const ULONGLONG start = ::GetTickCount64();
+    while (!ReadPortListOnce(combo, entries)) {
+        if (!::IsWindow(combo) || ElapsedSince(start, InstallerTest::kWaitMs))
+            return false;
+        ::Sleep(kPollIntervalMs);
     }
     return true;
 }
