@@ -13,6 +13,8 @@ namespace install {
 namespace {
 
 constexpr DWORD kPollIntervalMs = 20;
+// As long as the tests wait for a window.
+constexpr DWORD kListReadMs = 20000;
 
 bool ElapsedSince(ULONGLONG start, DWORD timeoutMs) {
     return ::GetTickCount64() - start >= timeoutMs;
@@ -256,7 +258,7 @@ bool ReadPortList(HWND combo, std::vector<std::string>* entries) {
     // bound (seen in the test guest): the whole list is read again, within the tests' wait.
     const ULONGLONG start = ::GetTickCount64();
     while (!ReadPortListOnce(combo, entries)) {
-        if (!::IsWindow(combo) || ElapsedSince(start, InstallerTest::kWaitMs))
+        if (!::IsWindow(combo) || ElapsedSince(start, kListReadMs))
             return false;
         ::Sleep(kPollIntervalMs);
     }
