@@ -1,5 +1,6 @@
 // Opening a file or folder itself, never what a reparse point at its name leads to, and telling what it is.
-// Shared by the staging folder and the folder set aside before it.
+// Shared by the run's own folder, the staging folder, the removal of earlier runs' folders and the
+// package check.
 #pragma once
 
 #include <windows.h>
