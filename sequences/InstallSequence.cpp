@@ -4,7 +4,6 @@
 #include "platform/FixedText.h"
 #include "prep/BinariesStaging.h"
 #include "prep/DriverFileNames.h"
-#include "prep/DriverProbe.h"
 #include "prep/TemplateExpansion.h"
 #include "sequences/BatchStart.h"
 #include "sequences/SequenceSteps.h"
@@ -28,8 +27,7 @@ void DriverSequences::Install() {
     if (!ReadSelectedHeadSize())
         return EndAs(ActionStatus::Cancelled);
 
-    char probeName[kProbeNameBufferSize];
-    if (BuildProbeName(probeName, m_nHeadSize) && IsDriverInstalled(m_system, probeName)) {
+    if (IsWidthInstalled(m_system, m_nHeadSize)) {
         if (m_ui.ShowMessage(kReinstallQuestion, MessageButtons::YesNo) != MessageAnswer::Yes) {
             // Nothing has been changed; the program ends as the user left it.
             m_result.message = kReinstallQuestion;

@@ -2,7 +2,6 @@
 #include "sequences/DriverSequences.h"
 
 #include "prep/DriverFileNames.h"
-#include "prep/DriverProbe.h"
 #include "prep/TemplateExpansion.h"
 #include "sequences/BatchStart.h"
 #include "sequences/OemInfPurge.h"
@@ -46,8 +45,7 @@ void DriverSequences::Uninstall() {
     if (!ReadSelectedHeadSize())
         return EndAs(ActionStatus::Cancelled);
 
-    char probeName[kProbeNameBufferSize];
-    if (!BuildProbeName(probeName, m_nHeadSize) || !IsDriverInstalled(m_system, probeName)) {
+    if (!IsWidthInstalled(m_system, m_nHeadSize)) {
         m_ui.ShowMessage(kDriverNotInstalledMessage, MessageButtons::Ok);
         m_result.message = kDriverNotInstalledMessage;
         return EndAs(ActionStatus::NothingToDo);
