@@ -18,13 +18,6 @@ namespace {
 constexpr int kDeepestFolder = 8;
 constexpr size_t kMostEntries = 5000;
 
-std::string SidText(PSID sid) {
-    LocalMemory<char> text;
-    if (sid == nullptr || !::IsValidSid(sid) || !::ConvertSidToStringSidA(sid, text.out()))
-        return std::string();
-    return text.get();
-}
-
 AccessEntry EntryOf(const ACE_HEADER* header) {
     AccessEntry entry;
     entry.inheritOnly = (header->AceFlags & INHERIT_ONLY_ACE) != 0;

@@ -16,11 +16,7 @@ static_assert((FILE_GENERIC_READ | FILE_GENERIC_EXECUTE) == 0x1200a9, "the descr
 // The running account's SID as text, for the descriptor's read entry.
 std::string CurrentUserSid() {
     std::vector<unsigned char> record;
-    LocalMemory<char> text;
-    const PSID user = QueryTokenUser(record);
-    if (user == nullptr || !::ConvertSidToStringSidA(user, text.out()))
-        return std::string();
-    return text.get();
+    return SidText(QueryTokenUser(record));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <cstdio>
 
 static_assert(sizeof(OSVERSIONINFOEXA) == 156, "OSVERSIONINFOEXA is 156 bytes");
@@ -26,6 +28,13 @@ void* QueryTokenUser(std::vector<unsigned char>& buffer) {
 bool IsAdministrationSid(void* sid) {
     return sid != nullptr && ::IsValidSid(sid) &&
            (::IsWellKnownSid(sid, WinBuiltinAdministratorsSid) || ::IsWellKnownSid(sid, WinLocalSystemSid));
+}
+
+std::string SidText(void* sid) {
+    LocalMemory<char> text;
+    if (sid == nullptr || !::IsValidSid(sid) || !::ConvertSidToStringSidA(sid, text.out()))
+        return std::string();
+    return text.get();
 }
 
 std::string AccountNameOf(void* sid) {

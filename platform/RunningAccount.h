@@ -17,6 +17,9 @@ RunningAccount QueryRunningAccount();
 // DOMAIN\name of a SID, or "unknown" when the system cannot tell.
 std::string AccountNameOf(void* sid);
 
+// A SID as text ("S-1-5-32-544"); empty when it is missing, not valid or cannot be converted.
+std::string SidText(void* sid);
+
 // The running account's SID, held in `buffer`; nullptr when it cannot be read.
 void* QueryTokenUser(std::vector<unsigned char>& buffer);
 
