@@ -26,7 +26,8 @@ std::string CaseName(const ::testing::TestParamInfo<PlantedCommand>& info) {
     return name + RunModeName(std::get<1>(info.param));
 }
 
-class BatchCommandSearchTest : public UnattendedTest, public ::testing::WithParamInterface<PlantedCommand> {
+class BatchCommandSearchTest : public UnattendedFixture,
+                               public ::testing::WithParamInterface<PlantedCommand> {
 protected:
     std::string markPath() const { return JoinPath(scratchFolder(), "planted-command-ran.txt"); }
 };

@@ -32,7 +32,7 @@ const BatchRun kBatchRuns[] = {
     {"UninstallUnattended", "uninstall.bat", RunMode::Unattended},
 };
 
-class BatchTempFolderTest : public UnattendedTest, public ::testing::WithParamInterface<BatchRun> {
+class BatchTempFolderTest : public UnattendedFixture, public ::testing::WithParamInterface<BatchRun> {
 protected:
     // After the batch's log line: where it runs, and whether it finds itself at %TEMP%\Brovalin.
     void MakeBatchSayWhereItRuns(const std::string& batch) {

@@ -83,7 +83,7 @@ bool ShowsABatchRunning(Action action, int position) {
     return false;
 }
 
-class CloseMidRunTest : public InstallFlowTest, public ::testing::WithParamInterface<CloseCase> {
+class CloseMidRunTest : public InstallFlowFixture, public ::testing::WithParamInterface<CloseCase> {
 protected:
     void StartAction(Action action) {
         const int seconds = action == Action::Install ? kInstallBatchSeconds : kUninstallAllBatchSeconds;

@@ -55,7 +55,7 @@ const BatchOutcome kBatchOutcomes[] = {
      "it, or a print job, keeps it in use; remove the printer (or restart the computer) and uninstall again"},
 };
 
-class DeploymentResultTest : public UnattendedTest, public ::testing::WithParamInterface<BatchOutcome> {
+class DeploymentResultTest : public UnattendedFixture, public ::testing::WithParamInterface<BatchOutcome> {
 protected:
     // Adds "exit /b CODE" to the package's batch at its end, after its work.
     void MakeBatchEndWith(const std::string& batch, int exitCode) {

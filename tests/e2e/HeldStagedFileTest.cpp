@@ -47,7 +47,7 @@ bool ReadThroughHandle(HANDLE file, std::string* content) {
     return true;
 }
 
-class HeldStagedFileTest : public InstallFlowTest {};
+class HeldStagedFileTest : public InstallFlowFixture {};
 
 TEST_F(HeldStagedFileTest, HolderKeepsTheOldBytesAndTheNextRunStagesItsOwn) {
     // The earlier run installs 104 mm, whose expansion differs from the next run's.

@@ -34,12 +34,12 @@ void PrintTo(const TemporaryFolder& folder, std::ostream* out) {
 }
 
 // The table's rows are temporary folders.
-class InstallFailureTest : public InstallFlowTest, public ::testing::WithParamInterface<TemporaryFolder> {
+class InstallFailureTest : public InstallFlowFixture, public ::testing::WithParamInterface<TemporaryFolder> {
 protected:
     // The staged driver modules of a long folder lie beyond the path limit of the calls that clear the
     // scratch folder at the next start.
     void TearDown() override {
-        InstallFlowTest::TearDown();
+        InstallFlowFixture::TearDown();
         if (!m_folder.empty()) {
             EXPECT_TRUE(DeleteTreeBeyondPathLimit(m_folder)) << m_folder;
         }

@@ -19,7 +19,7 @@ namespace {
 constexpr char kPort[] = "USB002";
 const char* const kModules[] = {"Brovalin", "kovrel", "pelvanto"};
 
-class InstallTest : public InstallFlowTest {
+class InstallTest : public InstallFlowFixture {
 protected:
     InstallTest() : m_port(kPort) {}
 

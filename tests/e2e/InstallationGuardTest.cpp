@@ -32,7 +32,7 @@ const Press kPresses[] = {{"Install", kInstallButtonId},
                           {"Uninstall", kUninstallButtonId},
                           {"Uninstall All", kUninstallAllButtonId}};
 
-class InstallationGuardTest : public InstallFlowTest {
+class InstallationGuardTest : public InstallFlowFixture {
 protected:
     // The first program's visible dialog that holds the control, like WaitForDialogWith for the second.
     ::testing::AssertionResult WaitForFirstsDialogWith(int controlId, HWND* dialog) {

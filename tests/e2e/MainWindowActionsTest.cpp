@@ -1,6 +1,6 @@
 // What the main window's buttons and keys do before any head size is chosen: Install and Uninstall (also
 // Enter, which presses the default button) only ask for a head size; Exit and Escape end the program.
-#include "tests/e2e/support/InstallerTest.h"
+#include "tests/e2e/support/InstallerFixture.h"
 #include "tests/e2e/support/ScratchFiles.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ std::string NameOf(const ::testing::TestParamInfo<Press>& info) {
     return info.param.name;
 }
 
-class MainWindowActionsTest : public InstallerTest, public ::testing::WithParamInterface<Press> {};
+class MainWindowActionsTest : public InstallerFixture, public ::testing::WithParamInterface<Press> {};
 
 TEST_P(MainWindowActionsTest, WithoutAHeadSizeAsksForOneOrEndsTheProgramWithExitCodeZero) {
     ASSERT_TRUE(Launch());

@@ -1,6 +1,6 @@
 // The main window as the user first sees it: its frame, every control of its template in template order,
 // the default button and the keyboard focus, and no head size chosen.
-#include "tests/e2e/support/InstallerTest.h"
+#include "tests/e2e/support/InstallerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,10 +46,10 @@ const ExpectedControl kMainControls[] = {
 constexpr LONG kBannerWidthPixels = 140;
 constexpr LONG kBannerHeightPixels = 308;
 
-class MainWindowTest : public InstallerTest {
+class MainWindowTest : public InstallerFixture {
 protected:
     void SetUp() override {
-        InstallerTest::SetUp();
+        InstallerFixture::SetUp();
         ASSERT_TRUE(Launch());
         ASSERT_TRUE(WaitForMainWindow(&m_main));
     }

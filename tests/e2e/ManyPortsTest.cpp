@@ -40,7 +40,7 @@ std::string Upper(std::string text) {
     return text;
 }
 
-class ManyPortsTest : public InstallFlowTest {};
+class ManyPortsTest : public InstallFlowFixture {};
 
 TEST_F(ManyPortsTest, EveryPortOfALongListIsListedInUpperCase) {
     const std::vector<std::string> office = OfficePortNames();

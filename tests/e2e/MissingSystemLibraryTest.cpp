@@ -53,7 +53,7 @@ private:
     std::string m_wineName;
 };
 
-class MissingSystemLibraryTest : public InstallFlowTest,
+class MissingSystemLibraryTest : public InstallFlowFixture,
                                  public ::testing::WithParamInterface<MissingLibrary> {
 protected:
     // Goes as far as the program needs the library.

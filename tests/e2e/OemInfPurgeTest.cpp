@@ -86,7 +86,7 @@ std::string NameOf(const ::testing::TestParamInfo<Removal>& info) {
     return info.param.name;
 }
 
-class OemInfPurgeTest : public RemovalTest, public ::testing::WithParamInterface<Removal> {
+class OemInfPurgeTest : public RemovalFixture, public ::testing::WithParamInterface<Removal> {
 protected:
     // The INF folder is shared with every later test: what this test wrote goes again, whatever happened.
     void TearDown() override {
@@ -95,7 +95,7 @@ protected:
             DeleteTree(path);
             DeleteTree(path.substr(0, path.size() - 4) + ".pnf");
         }
-        RemovalTest::TearDown();
+        RemovalFixture::TearDown();
     }
 
     void Write(const std::vector<InfFile>& infs) {

@@ -83,10 +83,10 @@ bool IsShown(HWND dialog, int controlId) {
     return control != nullptr && ::IsWindowVisible(control) != FALSE;
 }
 
-class PlantedLibraryTest : public InstallFlowTest {
+class PlantedLibraryTest : public InstallFlowFixture {
 protected:
     void SetUp() override {
-        InstallFlowTest::SetUp();
+        InstallFlowFixture::SetUp();
         if (HasFatalFailure())
             return;
         // The download folder: the program beside its package, as the user unpacked it.
@@ -106,7 +106,7 @@ protected:
     void TearDown() override {
         // Markers of a run that stopped half way, not reported by a step.
         ExpectNoLibraryLoaded("the test");
-        InstallFlowTest::TearDown();
+        InstallFlowFixture::TearDown();
     }
 
     std::string markerFolder() const { return JoinPath(scratchFolder(), "markers"); }

@@ -78,7 +78,7 @@ HWND FindDropDownList(DWORD processId) {
     return lists.size() == 1 ? lists.front() : nullptr;
 }
 
-class PortDialogTest : public InstallFlowTest {
+class PortDialogTest : public InstallFlowFixture {
 protected:
     // From a fresh start to the port dialog of a 72 mm install.
     void OpenPortDialog() {

@@ -19,10 +19,10 @@ namespace {
 constexpr char kInjectedPort[] = "a)else (md C:\\inj2";
 constexpr char kInjectedFolder[] = "C:\\inj2";
 
-class PortInjectionTest : public UnattendedTest {
+class PortInjectionTest : public UnattendedFixture {
 protected:
     void SetUp() override {
-        UnattendedTest::SetUp();
+        UnattendedFixture::SetUp();
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(DeleteTree(kInjectedFolder));
@@ -36,7 +36,7 @@ protected:
     }
 
     void TearDown() override {
-        UnattendedTest::TearDown();
+        UnattendedFixture::TearDown();
         DeleteTree(kInjectedFolder);
     }
 

@@ -77,7 +77,7 @@ std::string NameOf(const ::testing::TestParamInfo<Leave>& info) {
 }
 
 // The completed window is left by each Leave of the table.
-class ProgressWindowTest : public RemovalTest, public ::testing::WithParamInterface<Leave> {
+class ProgressWindowTest : public RemovalFixture, public ::testing::WithParamInterface<Leave> {
 protected:
     // Uninstall All from a fresh start, with each batch running `batchSeconds`.
     void OpenWithUninstallAll(int batchSeconds) {

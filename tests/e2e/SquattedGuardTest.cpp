@@ -38,7 +38,7 @@ std::string CaseName(const ::testing::TestParamInfo<SquatCase>& info) {
     return std::string(GuardName(std::get<0>(info.param))) + RunModeName(std::get<1>(info.param));
 }
 
-class SquattedGuardTest : public UnattendedTest, public ::testing::WithParamInterface<SquatCase> {};
+class SquattedGuardTest : public UnattendedFixture, public ::testing::WithParamInterface<SquatCase> {};
 
 TEST_P(SquattedGuardTest, IsToldApartFromABusyMachineAndNothingIsDone) {
     StagingAttackerProcess squatter;

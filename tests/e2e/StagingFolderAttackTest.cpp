@@ -40,7 +40,7 @@ const AttackRun kAttackRuns[] = {
     {"Interactive", RunMode::Interactive},
 };
 
-class StagingFolderAttackTest : public UnattendedTest, public ::testing::WithParamInterface<AttackRun> {
+class StagingFolderAttackTest : public UnattendedFixture, public ::testing::WithParamInterface<AttackRun> {
 protected:
     std::string markerPath() const { return JoinPath(scratchFolder(), "attacker-batch-ran.txt"); }
     std::string reportPath() const { return JoinPath(scratchFolder(), "attacker-report.txt"); }

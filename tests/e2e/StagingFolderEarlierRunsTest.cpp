@@ -51,7 +51,7 @@ bool ReadsAsARunsOwnFolder(const std::string& folder, std::string* what) {
     return isProtected && byAdministrators;
 }
 
-class StagingFolderEarlierRunsTest : public UnattendedTest {
+class StagingFolderEarlierRunsTest : public UnattendedFixture {
 protected:
     std::string markPath() const { return JoinPath(scratchFolder(), "planted-batch-ran.txt"); }
     std::string planted(const char* name) const { return JoinPath(tempFolder(), name); }

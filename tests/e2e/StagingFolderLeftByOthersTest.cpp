@@ -141,7 +141,8 @@ bool PathReportsReparsePoint(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-class StagingFolderLeftByOthersTest : public UnattendedTest, public ::testing::WithParamInterface<LeftCase> {
+class StagingFolderLeftByOthersTest : public UnattendedFixture,
+                                      public ::testing::WithParamInterface<LeftCase> {
 protected:
     void TearDown() override {
         m_holder.reset();
@@ -149,7 +150,7 @@ protected:
         // The link itself, never what it leads to; the prefix's Unix link stays for the next case.
         if (left == Left::Junction || left == Left::SymbolicLink)
             ::RemoveDirectoryW(Widen(leftPath()).c_str());
-        UnattendedTest::TearDown();
+        UnattendedFixture::TearDown();
     }
 
     std::string leftPath() const { return JoinPath(tempFolder(), "Brovalin"); }

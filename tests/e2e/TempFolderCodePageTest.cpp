@@ -75,10 +75,10 @@ std::string AnsiShortForm(const std::wstring& path) {
     return written > 0 && !usedDefault ? std::string(ansi) : std::string();
 }
 
-class TempFolderCodePageTest : public InstallFlowTest, public ::testing::WithParamInterface<Action> {
+class TempFolderCodePageTest : public InstallFlowFixture, public ::testing::WithParamInterface<Action> {
 protected:
     void TearDown() override {
-        InstallFlowTest::TearDown();
+        InstallFlowFixture::TearDown();
         // The ANSI clean-up of the next run could not name the Cyrillic folder.
         EXPECT_TRUE(DeleteTreeBeyondPathLimit(usersFolder()));
     }

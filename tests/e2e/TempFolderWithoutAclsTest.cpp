@@ -33,7 +33,7 @@ bool KeepsAccessControl(const std::string& folder) {
            (flags & FILE_PERSISTENT_ACLS) != 0;
 }
 
-class TempFolderWithoutAclsTest : public UnattendedTest, public ::testing::WithParamInterface<RunMode> {};
+class TempFolderWithoutAclsTest : public UnattendedFixture, public ::testing::WithParamInterface<RunMode> {};
 
 TEST_P(TempFolderWithoutAclsTest, IsRefusedBeforeAnythingIsStaged) {
     const std::string temp = EnvironmentVariable("BROVALIN_E2E_NO_ACL_TEMP");

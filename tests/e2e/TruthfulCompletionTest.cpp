@@ -121,7 +121,7 @@ const WindowOutcome kWindowOutcomes[] = {
      {"72"}},
 };
 
-class TruthfulCompletionTest : public UnattendedTest, public ::testing::WithParamInterface<WindowOutcome> {
+class TruthfulCompletionTest : public UnattendedFixture, public ::testing::WithParamInterface<WindowOutcome> {
 protected:
     // Adds `lines` to the package's batch right after its log line, or at its end.
     void EditBatch(const std::string& batch, const std::string& lines, bool atTheEnd) {

@@ -90,7 +90,7 @@ std::string Listing(const std::vector<std::string>& texts) {
     return listing;
 }
 
-class UnattendedLogTest : public UnattendedTest {
+class UnattendedLogTest : public UnattendedFixture {
 protected:
     std::string stagedFile(const std::string& name) const { return JoinPath(stagingFolder(), name); }
 

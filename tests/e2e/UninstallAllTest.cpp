@@ -41,7 +41,7 @@ int RunningPassOf(int position) {
 
 struct Selection;
 
-class UninstallAllTest : public RemovalTest, public ::testing::WithParamInterface<Selection> {
+class UninstallAllTest : public RemovalFixture, public ::testing::WithParamInterface<Selection> {
 protected:
     // Presses Uninstall All and watches the run to its completed window.
     void RunToCompletion(HWND main, ProgressWatch* watch) {

@@ -18,7 +18,7 @@ namespace {
 constexpr int k72mm = 3;
 constexpr DWORD kBatchRunMs = 60000;
 
-class UninstallTest : public RemovalTest {};
+class UninstallTest : public RemovalFixture {};
 
 TEST_F(UninstallTest, InstalledWidthIsRemovedWhileTheBarClimbsToCompletion) {
     ASSERT_TRUE(PlaceInstalledGpd("x64", "72"));

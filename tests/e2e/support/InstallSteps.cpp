@@ -89,26 +89,26 @@ GUITHREADINFO GuiThreadOf(HWND window) {
 
 } // namespace
 
-void InstallFlowTest::SetUp() {
-    InstallerTest::SetUp();
+void InstallFlowFixture::SetUp() {
+    InstallerFixture::SetUp();
     if (HasFatalFailure())
         return;
     ResetDriverState();
 }
 
-void InstallFlowTest::TearDown() {
-    InstallerTest::TearDown();
+void InstallFlowFixture::TearDown() {
+    InstallerFixture::TearDown();
     ResetDriverState();
 }
 
-::testing::AssertionResult InstallFlowTest::StartProgram(HWND* main) {
+::testing::AssertionResult InstallFlowFixture::StartProgram(HWND* main) {
     const ::testing::AssertionResult launched = Launch({{"BROVALIN_FIXTURE_LOG", fixtureLog()}});
     if (!launched)
         return launched;
     return WaitForMainWindow(main);
 }
 
-::testing::AssertionResult InstallFlowTest::ChooseHeadSize(HWND main, int radioId) {
+::testing::AssertionResult InstallFlowFixture::ChooseHeadSize(HWND main, int radioId) {
     if (!uidriver::PostClick(main, radioId))
         return ::testing::AssertionFailure() << "no radio button " << radioId;
     if (!uidriver::WaitForCheck(main, radioId, BST_CHECKED, kWaitMs))
@@ -117,13 +117,13 @@ void InstallFlowTest::TearDown() {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult InstallFlowTest::PressInstall(HWND main, HWND* portDialog) {
+::testing::AssertionResult InstallFlowFixture::PressInstall(HWND main, HWND* portDialog) {
     if (!uidriver::PostClick(main, kInstallButtonId))
         return ::testing::AssertionFailure() << "no Install button";
     return WaitForDialogWith(kPortComboId, portDialog);
 }
 
-::testing::AssertionResult InstallFlowTest::WaitForDialogWith(int controlId, HWND* dialog) {
+::testing::AssertionResult InstallFlowFixture::WaitForDialogWith(int controlId, HWND* dialog) {
     uidriver::WindowQuery query;
     query.processId = processId();
     query.caption = kMainCaption;
@@ -146,13 +146,13 @@ void InstallFlowTest::TearDown() {
     }
 }
 
-::testing::AssertionResult InstallFlowTest::FinishAndExit(HWND progress, DWORD* exitCode) {
+::testing::AssertionResult InstallFlowFixture::FinishAndExit(HWND progress, DWORD* exitCode) {
     if (!uidriver::PostClick(progress, IDOK))
         return ::testing::AssertionFailure() << "the progress window has no Finish button";
     return WaitForExit(exitCode);
 }
 
-void InstallFlowTest::InstallWithThePreselectedPort(HWND main, int radioId, std::string* port) {
+void InstallFlowFixture::InstallWithThePreselectedPort(HWND main, int radioId, std::string* port) {
     ASSERT_TRUE(ChooseHeadSize(main, radioId));
     HWND portDialog = nullptr;
     ASSERT_TRUE(PressInstall(main, &portDialog));
@@ -161,7 +161,7 @@ void InstallFlowTest::InstallWithThePreselectedPort(HWND main, int radioId, std:
     ASSERT_TRUE(uidriver::PostClick(portDialog, IDOK));
 }
 
-void InstallFlowTest::ExpectFailureMessage(const std::string& text) {
+void InstallFlowFixture::ExpectFailureMessage(const std::string& text) {
     uidriver::MessageBoxInfo box;
     ASSERT_TRUE(WaitForMessageBox(&box)) << "expected \"" << text << "\"";
     EXPECT_EQ(box.title, kMessageBoxTitle);
@@ -171,13 +171,13 @@ void InstallFlowTest::ExpectFailureMessage(const std::string& text) {
     ASSERT_TRUE(AnswerMessageBox(box, IDOK));
 }
 
-void InstallFlowTest::ExpectExitCode(DWORD expected) {
+void InstallFlowFixture::ExpectExitCode(DWORD expected) {
     DWORD exitCode = expected + 1;
     ASSERT_TRUE(WaitForExit(&exitCode));
     EXPECT_EQ(exitCode, expected);
 }
 
-::testing::AssertionResult InstallFlowTest::WaitForMainWindowBack(HWND main, HWND portDialog) {
+::testing::AssertionResult InstallFlowFixture::WaitForMainWindowBack(HWND main, HWND portDialog) {
     const ULONGLONG start = ::GetTickCount64();
     for (;;) {
         const bool portDialogGone = !::IsWindow(portDialog) || !::IsWindowVisible(portDialog);
@@ -192,17 +192,17 @@ void InstallFlowTest::ExpectExitCode(DWORD expected) {
     }
 }
 
-std::string InstallFlowTest::stagingFolder() const {
+std::string InstallFlowFixture::stagingFolder() const {
     return StagingFolderIn(tempFolder());
 }
 
-std::string InstallFlowTest::packageFile(const std::string& name) const {
+std::string InstallFlowFixture::packageFile(const std::string& name) const {
     return JoinPath(JoinPath(workFolder(), "Brovalin"), name);
 }
 
-::testing::AssertionResult InstallFlowTest::StagedTemplatesMatch(const std::string& mm,
-                                                                 const std::string& dots,
-                                                                 const std::string& port) const {
+::testing::AssertionResult InstallFlowFixture::StagedTemplatesMatch(const std::string& mm,
+                                                                    const std::string& dots,
+                                                                    const std::string& port) const {
     const std::pair<const char*, std::string> files[] = {{"install.bat", "install.bat"},
                                                          {"Brovalin.gpd", "Brovalin" + mm + "mm.gpd"},
                                                          {"Brovalin.ini", "Brovalin" + mm + "mm.ini"},

@@ -1,10 +1,10 @@
-// InstallFlowTest: the fixture of the tests of the port dialog and the install sequence. It walks the user's
-// way through an install (head size, Install, port dialog, then the fixture's progress watch, Finish), reads
-// the port dialog's list and edit field, and knows what the sample package's templates must become once
+// InstallFlowFixture: the fixture of the tests of the port dialog and the install sequence. It walks the
+// user's way through an install (head size, Install, port dialog, then the fixture's progress watch, Finish),
+// reads the port dialog's list and edit field, and knows what the sample package's templates must become once
 // staged.
 #pragma once
 
-#include "tests/e2e/support/InstallerTest.h"
+#include "tests/e2e/support/InstallerFixture.h"
 
 #include <string>
 #include <utility>
@@ -24,7 +24,7 @@ constexpr char kUnsafePortMessage[] = "The port name contains characters that ar
 constexpr char kReinstallQuestion[] =
     "Driver for this printer is already installed.\nDo you want to reinstall the driver?";
 
-class InstallFlowTest : public ::e2e::InstallerTest {
+class InstallFlowFixture : public ::e2e::InstallerFixture {
 protected:
     // Every test starts without an installed driver or OEM INF of an earlier one.
     void SetUp() override;

@@ -22,17 +22,17 @@ template <typename Condition> bool WaitUntil(Condition condition, DWORD timeoutM
 
 } // namespace
 
-void PreparationTest::SetUp() {
-    InstallerTest::SetUp();
+void PreparationFixture::SetUp() {
+    InstallerFixture::SetUp();
     ResetDriverState();
 }
 
-void PreparationTest::TearDown() {
-    InstallerTest::TearDown();
+void PreparationFixture::TearDown() {
+    InstallerFixture::TearDown();
     ResetDriverState();
 }
 
-::testing::AssertionResult PreparationTest::ChooseHeadSize(HWND main, int radioId) {
+::testing::AssertionResult PreparationFixture::ChooseHeadSize(HWND main, int radioId) {
     if (!uidriver::PostClick(main, radioId))
         return ::testing::AssertionFailure() << "the main window has no radio button " << radioId;
     // The check is read with a sent message, which the program may answer before it takes the posted click.
@@ -47,7 +47,7 @@ void PreparationTest::TearDown() {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult PreparationTest::WaitForDialogWith(int controlId, HWND* dialog) {
+::testing::AssertionResult PreparationFixture::WaitForDialogWith(int controlId, HWND* dialog) {
     *dialog = nullptr;
     uidriver::WindowQuery query;
     query.processId = processId();
@@ -70,7 +70,7 @@ void PreparationTest::TearDown() {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult PreparationTest::ConfirmPort(std::string* port) {
+::testing::AssertionResult PreparationFixture::ConfirmPort(std::string* port) {
     HWND dialog = nullptr;
     const ::testing::AssertionResult shown = WaitForDialogWith(kPortCombo, &dialog);
     if (!shown)
@@ -82,7 +82,7 @@ void PreparationTest::TearDown() {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult PreparationTest::FinishWhenCompleted(DWORD expectedExitCode) {
+::testing::AssertionResult PreparationFixture::FinishWhenCompleted(DWORD expectedExitCode) {
     ProgressWatch watch;
     const ::testing::AssertionResult completed = WatchRunToCompletion(&watch);
     if (!completed)
@@ -99,7 +99,7 @@ void PreparationTest::TearDown() {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult PreparationTest::InstallToTheEnd(HWND main, std::string* port) {
+::testing::AssertionResult PreparationFixture::InstallToTheEnd(HWND main, std::string* port) {
     ::testing::AssertionResult step = ChooseHeadSize(main, kRadio72mm);
     if (step && !uidriver::PostClick(main, kInstallButton))
         step = ::testing::AssertionFailure() << "Install cannot be pressed";
@@ -110,7 +110,7 @@ void PreparationTest::TearDown() {
     return step;
 }
 
-::testing::AssertionResult PreparationTest::UninstallToTheEnd(HWND main, DWORD exitCode) {
+::testing::AssertionResult PreparationFixture::UninstallToTheEnd(HWND main, DWORD exitCode) {
     ::testing::AssertionResult step = ChooseHeadSize(main, kRadio72mm);
     if (step && !uidriver::PostClick(main, kUninstallButton))
         step = ::testing::AssertionFailure() << "Uninstall cannot be pressed";

@@ -1,15 +1,15 @@
-// PreparationTest: the end-to-end fixture for what the program prepares on disk, with the steps of a user's
-// install or uninstall run (choose a head size, press a button, confirm the port dialog, wait for the
+// PreparationFixture: the end-to-end fixture for what the program prepares on disk, with the steps of a
+// user's install or uninstall run (choose a head size, press a button, confirm the port dialog, wait for the
 // completed progress window, Finish). Every test starts from a clean driver state.
 #pragma once
 
-#include "tests/e2e/support/InstallerTest.h"
+#include "tests/e2e/support/InstallerFixture.h"
 
 #include <string>
 
 namespace e2e {
 
-class PreparationTest : public InstallerTest {
+class PreparationFixture : public InstallerFixture {
 protected:
     // Controls of the program's dialogs.
     static constexpr int kRadio72mm = 1003;

@@ -23,14 +23,14 @@ bool ElapsedSince(ULONGLONG start, DWORD timeoutMs) {
 const HeadSize kHeadSizes[6] = {{"48", "384"}, {"54", "432"}, {"56", "448"},
                                 {"72", "576"}, {"80", "640"}, {"104", "832"}};
 
-void RemovalTest::SetUp() {
-    InstallerTest::SetUp();
+void RemovalFixture::SetUp() {
+    InstallerFixture::SetUp();
     if (HasFatalFailure())
         return;
     ResetDriverState();
 }
 
-::testing::AssertionResult RemovalTest::StartProgram(int batchSeconds, HWND* main) {
+::testing::AssertionResult RemovalFixture::StartProgram(int batchSeconds, HWND* main) {
     std::vector<std::pair<std::string, std::string>> variables = {{"BROVALIN_FIXTURE_LOG", fixtureLog()}};
     if (batchSeconds > 0)
         variables.emplace_back("BROVALIN_FIXTURE_SECONDS", std::to_string(batchSeconds));
@@ -40,7 +40,7 @@ void RemovalTest::SetUp() {
     return WaitForMainWindow(main);
 }
 
-::testing::AssertionResult RemovalTest::CheckHeadSize(HWND main, int headSize) {
+::testing::AssertionResult RemovalFixture::CheckHeadSize(HWND main, int headSize) {
     const int radioId = kFirstHeadSizeRadioId + headSize;
     if (!uidriver::PostClick(main, radioId))
         return ::testing::AssertionFailure() << "no radio button " << radioId;
@@ -56,8 +56,8 @@ void RemovalTest::SetUp() {
     }
 }
 
-::testing::AssertionResult RemovalTest::WaitForExitWatchingMain(HWND main, DWORD* exitCode,
-                                                                bool* mainWindowShown) {
+::testing::AssertionResult RemovalFixture::WaitForExitWatchingMain(HWND main, DWORD* exitCode,
+                                                                   bool* mainWindowShown) {
     *mainWindowShown = false;
     const ULONGLONG start = ::GetTickCount64();
     while (IsRunning()) {

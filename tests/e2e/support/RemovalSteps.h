@@ -1,9 +1,9 @@
-// RemovalTest: the fixture of the tests of Uninstall, Uninstall All, the progress window and the OEM INF
+// RemovalFixture: the fixture of the tests of Uninstall, Uninstall All, the progress window and the OEM INF
 // purge. It starts the program with the sample package's log and run time and presses the main window's
 // buttons; the fixture's progress watch follows the run.
 #pragma once
 
-#include "tests/e2e/support/InstallerTest.h"
+#include "tests/e2e/support/InstallerFixture.h"
 
 namespace e2e {
 // Its own namespace: other areas' helpers live beside it in the same test program.
@@ -21,7 +21,7 @@ struct HeadSize {
 // The six widths in catalogue order, with their printable width in dots (8 per millimetre).
 extern const HeadSize kHeadSizes[6];
 
-class RemovalTest : public ::e2e::InstallerTest {
+class RemovalFixture : public ::e2e::InstallerFixture {
 protected:
     // Every test starts without an installed driver or OEM INF of an earlier one.
     void SetUp() override;

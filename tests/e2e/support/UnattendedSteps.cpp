@@ -69,8 +69,8 @@ bool RunObserver::WatchUntilEnd(const RunningProgram& program, DWORD boundMs, Ob
     }
 }
 
-void UnattendedTest::SetUp() {
-    InstallFlowTest::SetUp();
+void UnattendedFixture::SetUp() {
+    InstallFlowFixture::SetUp();
     if (HasFatalFailure())
         return;
     const std::string program = JoinPath(workFolder(), "BrovalinPrintInstaller.exe");
@@ -78,19 +78,19 @@ void UnattendedTest::SetUp() {
     UseProgram(program);
 }
 
-std::string UnattendedTest::logPath() const {
+std::string UnattendedFixture::logPath() const {
     return JoinPath(scratchFolder(), "unattended.log");
 }
 
-std::string UnattendedTest::ArgumentsOf(const Invocation& run) {
+std::string UnattendedFixture::ArgumentsOf(const Invocation& run) {
     if (run.log.empty())
         return run.arguments;
     const bool blank = run.log.find_first_of(" \t") != std::string::npos;
     return run.arguments + " /log " + (blank ? "\"" + run.log + "\"" : run.log);
 }
 
-::testing::AssertionResult UnattendedTest::Start(const Invocation& run,
-                                                 std::unique_ptr<RunningProgram>* program) {
+::testing::AssertionResult UnattendedFixture::Start(const Invocation& run,
+                                                    std::unique_ptr<RunningProgram>* program) {
     LaunchOptions options;
     options.arguments = ArgumentsOf(run);
     options.program = run.program;
@@ -103,7 +103,7 @@ std::string UnattendedTest::ArgumentsOf(const Invocation& run) {
     return LaunchProgram(SettingsFor(options), program);
 }
 
-::testing::AssertionResult UnattendedTest::RunToEnd(const Invocation& run, ObservedRun* observed) {
+::testing::AssertionResult UnattendedFixture::RunToEnd(const Invocation& run, ObservedRun* observed) {
     for (int attempt = 1;; ++attempt) {
         const size_t linesBefore = run.log.empty() ? 0 : LogLines(run.log).size();
         *observed = ObservedRun{};
@@ -126,9 +126,9 @@ std::string UnattendedTest::ArgumentsOf(const Invocation& run) {
     }
 }
 
-void UnattendedTest::InstallAs(RunMode mode,
-                               const std::vector<std::pair<std::string, std::string>>& variables,
-                               std::string* port, DWORD* exitCode) {
+void UnattendedFixture::InstallAs(RunMode mode,
+                                  const std::vector<std::pair<std::string, std::string>>& variables,
+                                  std::string* port, DWORD* exitCode) {
     *exitCode = 1;
     if (mode == RunMode::Unattended) {
         *port = "USB001"; // the first of the system's ports
@@ -150,12 +150,12 @@ void UnattendedTest::InstallAs(RunMode mode,
     ASSERT_TRUE(FinishAndExit(watch.window, exitCode));
 }
 
-void UnattendedTest::PlaceInstalledDriver(const std::string& mm) {
+void UnattendedFixture::PlaceInstalledDriver(const std::string& mm) {
     ASSERT_TRUE(PlaceInstalledGpd("x64", mm)) << mm << " mm";
     ASSERT_TRUE(WriteInf("oem" + mm + ".inf", kMaker)) << mm << " mm";
 }
 
-std::vector<std::string> UnattendedTest::InstalledWidths() {
+std::vector<std::string> UnattendedFixture::InstalledWidths() {
     std::vector<std::string> installed;
     for (const char* mm : kWidths) {
         if (IsGpdInstalled("x64", mm))
@@ -164,7 +164,7 @@ std::vector<std::string> UnattendedTest::InstalledWidths() {
     return installed;
 }
 
-void UnattendedTest::MakeBatchFail(const std::string& batch, int exitCode) {
+void UnattendedFixture::MakeBatchFail(const std::string& batch, int exitCode) {
     std::string text;
     ASSERT_TRUE(ReadWholeFile(packageFile(batch), &text));
     const size_t logLine = text.find("BROVALIN_FIXTURE_LOG%\" echo");

@@ -1,4 +1,4 @@
-// UnattendedTest: the fixture of the tests of the unattended mode, the program started with switches by a
+// UnattendedFixture: the fixture of the tests of the unattended mode, the program started with switches by a
 // deployment tool. A run is watched from before its start to its end, on the whole desktop: a /quiet run must
 // show nothing at all, a /passive run its progress window and nothing else. Every test starts without an
 // installed driver or OEM INF, with the sample package logging each batch run to fixtureLog().
@@ -6,6 +6,8 @@
 
 #include "tests/e2e/support/InstallSteps.h"
 #include "tests/e2e/support/ProgramLauncher.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
@@ -31,6 +33,11 @@ constexpr DWORD kInstallInProgress = 1618;
 constexpr DWORD kLogNotWritable = 1622;
 constexpr DWORD kInvalidCommandLine = 1639;
 constexpr DWORD kRestartRequired = 3010;
+
+// A table row's name, for INSTANTIATE_TEST_SUITE_P.
+template <class Case> std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
 
 // One start of the program with switches.
 struct Invocation {
@@ -82,7 +89,7 @@ enum class RunMode { Interactive, Unattended };
 const char* RunModeName(RunMode mode);
 void PrintTo(RunMode mode, std::ostream* out);
 
-class UnattendedTest : public install::InstallFlowTest {
+class UnattendedFixture : public install::InstallFlowFixture {
 protected:
     // A copy of the program beside the package in the working folder, as a deployment tool's content has it:
     // an unattended run takes its package from beside the program, never from its current folder.

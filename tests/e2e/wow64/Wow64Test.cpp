@@ -30,10 +30,10 @@ constexpr DWORD kSuccess = 0;
 
 struct BatchRun;
 
-class Wow64Test : public unattended::UnattendedTest, public ::testing::WithParamInterface<BatchRun> {
+class Wow64Test : public unattended::UnattendedFixture, public ::testing::WithParamInterface<BatchRun> {
 protected:
     void SetUp() override {
-        UnattendedTest::SetUp();
+        UnattendedFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         if (!IsThirtyTwoBitProgram(BuiltProgram()))

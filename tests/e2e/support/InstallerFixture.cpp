@@ -1,5 +1,5 @@
 // The end-to-end fixture: scratch folders, launching, and the waits a test story is made of.
-#include "tests/e2e/support/InstallerTest.h"
+#include "tests/e2e/support/InstallerFixture.h"
 
 #include "tests/e2e/support/ScratchFiles.h"
 
@@ -38,12 +38,12 @@ std::string FolderNameFor(const ::testing::TestInfo& test) {
 
 } // namespace
 
-std::string InstallerTest::BuiltProgram() {
+std::string InstallerFixture::BuiltProgram() {
     const std::string configured = EnvironmentVariable("BROVALIN_E2E_PROGRAM");
     return ToWindowsPath(configured.empty() ? BROVALIN_E2E_DEFAULT_PROGRAM : configured);
 }
 
-void InstallerTest::SetUp() {
+void InstallerFixture::SetUp() {
     m_programPath = BuiltProgram();
     const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
     m_scratchFolder = JoinPath(ScratchRoot(), FolderNameFor(test));
@@ -60,7 +60,7 @@ void InstallerTest::SetUp() {
     ASSERT_GT(m_units.x, 0) << "cannot measure dialog base units";
 }
 
-void InstallerTest::TearDown() {
+void InstallerFixture::TearDown() {
     if (HasFailure()) {
         std::printf("[ scratch  ] %s\n", m_scratchFolder.c_str());
         for (HWND window : VisibleWindows()) {
@@ -75,25 +75,26 @@ void InstallerTest::TearDown() {
     m_program.reset();
 }
 
-::testing::AssertionResult InstallerTest::Launch(std::vector<std::pair<std::string, std::string>> variables) {
+::testing::AssertionResult
+InstallerFixture::Launch(std::vector<std::pair<std::string, std::string>> variables) {
     LaunchOptions options;
     options.variables = std::move(variables);
     return LaunchWith(options);
 }
 
-::testing::AssertionResult InstallerTest::LaunchWith(const LaunchOptions& options) {
+::testing::AssertionResult InstallerFixture::LaunchWith(const LaunchOptions& options) {
     return LaunchProgram(SettingsFor(options), &m_program);
 }
 
 ::testing::AssertionResult
-InstallerTest::LaunchAnother(std::unique_ptr<RunningProgram>* program,
-                             std::vector<std::pair<std::string, std::string>> variables) {
+InstallerFixture::LaunchAnother(std::unique_ptr<RunningProgram>* program,
+                                std::vector<std::pair<std::string, std::string>> variables) {
     LaunchOptions options;
     options.variables = std::move(variables);
     return LaunchProgram(SettingsFor(options), program);
 }
 
-LaunchSettings InstallerTest::SettingsFor(const LaunchOptions& options) const {
+LaunchSettings InstallerFixture::SettingsFor(const LaunchOptions& options) const {
     LaunchSettings settings;
     settings.program = options.program.empty() ? m_programPath : options.program;
     settings.arguments = options.arguments;
@@ -106,7 +107,7 @@ LaunchSettings InstallerTest::SettingsFor(const LaunchOptions& options) const {
     return settings;
 }
 
-::testing::AssertionResult InstallerTest::WaitForMainWindow(HWND* window) {
+::testing::AssertionResult InstallerFixture::WaitForMainWindow(HWND* window) {
     if (!m_program)
         return ::testing::AssertionFailure() << "the program was not started";
     uidriver::WindowQuery query;
@@ -121,7 +122,7 @@ LaunchSettings InstallerTest::SettingsFor(const LaunchOptions& options) const {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult InstallerTest::WaitForMessageBox(uidriver::MessageBoxInfo* box) {
+::testing::AssertionResult InstallerFixture::WaitForMessageBox(uidriver::MessageBoxInfo* box) {
     if (!m_program)
         return ::testing::AssertionFailure() << "the program was not started";
     const HWND window = uidriver::WaitForMessageBox(m_program->processId(), kWaitMs);
@@ -132,8 +133,8 @@ LaunchSettings InstallerTest::SettingsFor(const LaunchOptions& options) const {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult InstallerTest::AnswerMessageBox(const uidriver::MessageBoxInfo& box,
-                                                           int buttonId) {
+::testing::AssertionResult InstallerFixture::AnswerMessageBox(const uidriver::MessageBoxInfo& box,
+                                                              int buttonId) {
     if (!uidriver::AnswerMessageBox(box.window, buttonId))
         return ::testing::AssertionFailure()
                << "the box \"" << box.text << "\" has no button " << uidriver::ButtonName(buttonId);
@@ -143,7 +144,7 @@ LaunchSettings InstallerTest::SettingsFor(const LaunchOptions& options) const {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult InstallerTest::WaitForExit(DWORD* exitCode) {
+::testing::AssertionResult InstallerFixture::WaitForExit(DWORD* exitCode) {
     if (!m_program)
         return ::testing::AssertionFailure() << "the program was not started";
     if (!m_program->WaitForExit(kWaitMs, exitCode))
@@ -151,7 +152,7 @@ LaunchSettings InstallerTest::SettingsFor(const LaunchOptions& options) const {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult InstallerTest::WaitForProgressWindow(HWND* progress) {
+::testing::AssertionResult InstallerFixture::WaitForProgressWindow(HWND* progress) {
     uidriver::WindowQuery query;
     query.processId = processId();
     query.caption = kMainCaption;
@@ -173,8 +174,8 @@ LaunchSettings InstallerTest::SettingsFor(const LaunchOptions& options) const {
 }
 
 ::testing::AssertionResult
-InstallerTest::WatchRunToCompletion(ProgressWatch* watch, DWORD boundMs,
-                                    const std::function<void()>& beforeEachSample) {
+InstallerFixture::WatchRunToCompletion(ProgressWatch* watch, DWORD boundMs,
+                                       const std::function<void()>& beforeEachSample) {
     const ::testing::AssertionResult shown = WaitForProgressWindow(&watch->window);
     if (!shown)
         return shown;
@@ -192,7 +193,7 @@ InstallerTest::WatchRunToCompletion(ProgressWatch* watch, DWORD boundMs,
     return failure << "; positions seen: " << PositionsText(watch->positions);
 }
 
-::testing::AssertionResult InstallerTest::IsRunning() const {
+::testing::AssertionResult InstallerFixture::IsRunning() const {
     if (!m_program)
         return ::testing::AssertionFailure() << "the program was not started";
     DWORD exitCode = 0;
@@ -201,7 +202,7 @@ InstallerTest::WatchRunToCompletion(ProgressWatch* watch, DWORD boundMs,
     return ::testing::AssertionSuccess();
 }
 
-std::vector<HWND> InstallerTest::VisibleWindows() const {
+std::vector<HWND> InstallerFixture::VisibleWindows() const {
     if (!m_program)
         return {};
     uidriver::WindowQuery query;
@@ -209,11 +210,11 @@ std::vector<HWND> InstallerTest::VisibleWindows() const {
     return uidriver::FindTopLevelWindows(query);
 }
 
-std::string InstallerTest::fixtureLog() const {
+std::string InstallerFixture::fixtureLog() const {
     return JoinPath(scratchFolder(), "fixture.log");
 }
 
-std::vector<std::string> InstallerTest::FixtureLogLines() const {
+std::vector<std::string> InstallerFixture::FixtureLogLines() const {
     std::string content;
     if (!ReadWholeFile(fixtureLog(), &content))
         return {};

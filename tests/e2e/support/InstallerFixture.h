@@ -1,4 +1,4 @@
-// InstallerTest: the fixture of the end-to-end tests. Each test gets a fresh scratch folder holding a
+// InstallerFixture: the fixture of the end-to-end tests. Each test gets a fresh scratch folder holding a
 // working folder with a copy of the sample package and an empty temporary folder; the helpers start the
 // program there and wait, each wait bounded, for what a user would see. They return AssertionResult, so
 // ASSERT_TRUE(helper(...)) reports a failure at the test's own line.
@@ -32,7 +32,7 @@ struct LaunchOptions {
     bool waitForWindow = true;
 };
 
-class InstallerTest : public ::testing::Test {
+class InstallerFixture : public ::testing::Test {
 protected:
     // The bound of every wait for the program.
     static constexpr DWORD kWaitMs = 20000;
