@@ -1,14 +1,12 @@
 // How both batches are started: through the command processor, from a temporary folder with blanks in its
 // path, each reaching its batch whole.
 #include "tests/e2e/support/PreparationSteps.h"
-#include "tests/e2e/support/ReportedVersion.h"
 #include "tests/e2e/support/RunFolders.h"
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 

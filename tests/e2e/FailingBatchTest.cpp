@@ -1,7 +1,6 @@
 // A package batch that fails (exit code 5) right after logging its run, through the window: the run
 // completes, the completed window tells what the batch left, and Finish ends with exit code 1.
 #include "tests/e2e/support/ActionRunSteps.h"
-#include "tests/e2e/support/RunFolders.h"
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
 

@@ -1,8 +1,6 @@
 // The installed-driver probe in the spooler's folders: a 72 mm description file (or a folder of its name) in
 // any architecture's folder makes Install ask whether to reinstall, and lets Uninstall run its batch.
 #include "tests/e2e/support/PreparationSteps.h"
-#include "tests/e2e/support/ReportedVersion.h"
-#include "tests/e2e/support/RunFolders.h"
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
 

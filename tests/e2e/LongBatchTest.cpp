@@ -1,9 +1,6 @@
 // A batch that runs long: the progress window keeps answering, painting and moving while it runs, and its bar
 // climbs step by step to 90, then reaches 100.
 #include "tests/e2e/support/ActionRunSteps.h"
-#include "tests/e2e/support/RunFolders.h"
-#include "tests/e2e/support/ScratchFiles.h"
-#include "tests/e2e/support/SystemState.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 // path-sized buffers take, with blanks in the path: the run completes and writes only its own folder. The
 // longest Uninstall All takes is 211 characters (StoppedRunTest has 212, one too many).
 #include "tests/e2e/support/ActionRunSteps.h"
-#include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
 
 #include <gtest/gtest.h>

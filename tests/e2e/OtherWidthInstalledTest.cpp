@@ -1,14 +1,11 @@
 // Another width's driver in every spooler folder does not count for 72 mm: Uninstall says it is not
 // installed, Install asks nothing.
 #include "tests/e2e/support/PreparationSteps.h"
-#include "tests/e2e/support/ReportedVersion.h"
-#include "tests/e2e/support/RunFolders.h"
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 

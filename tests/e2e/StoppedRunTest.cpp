@@ -2,7 +2,6 @@
 // missing, a temporary folder that does not exist or is too long for the names the run makes. No batch runs,
 // the staging folder holds what was staged before the fault, and nothing else is written.
 #include "tests/e2e/support/ActionRunSteps.h"
-#include "tests/e2e/support/RunFolders.h"
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
 

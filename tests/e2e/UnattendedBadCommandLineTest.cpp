@@ -1,12 +1,10 @@
 // A command line that is not valid: 1639, silently with /quiet, with the problem and the usage without it.
 #include "tests/e2e/support/ScratchFiles.h"
-#include "tests/e2e/support/SystemState.h"
 #include "tests/e2e/support/UnattendedSteps.h"
 #include "unattended/UnattendedRequest.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>

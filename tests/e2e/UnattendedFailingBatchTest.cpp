@@ -1,6 +1,4 @@
 // A package batch that fails in an unattended run: exit code 1603, and the log gives the batch's own code.
-#include "tests/e2e/support/ScratchFiles.h"
-#include "tests/e2e/support/SystemState.h"
 #include "tests/e2e/support/UnattendedSteps.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,9 @@
 // /? and /help: the usage, shown unless /quiet, and exit code 0.
-#include "tests/e2e/support/ScratchFiles.h"
-#include "tests/e2e/support/SystemState.h"
 #include "tests/e2e/support/UnattendedSteps.h"
 #include "unattended/UnattendedRequest.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>

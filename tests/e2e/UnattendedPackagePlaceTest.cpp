@@ -1,12 +1,10 @@
 // Where an unattended run takes its package from: beside the program or where /package says, never the
 // current folder.
 #include "tests/e2e/support/ScratchFiles.h"
-#include "tests/e2e/support/SystemState.h"
 #include "tests/e2e/support/UnattendedSteps.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>

@@ -1,7 +1,5 @@
 // /passive, and an action with neither /passive nor /quiet: the progress window is the only window, and it
 // closes itself at the end.
-#include "tests/e2e/support/ScratchFiles.h"
-#include "tests/e2e/support/SystemState.h"
 #include "tests/e2e/support/UnattendedSteps.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,10 @@
 // Each action with /quiet, as a deployment tool runs it: no window at all, the exit code the tool acts on,
 // and what the action says done (batch runs, drivers, OEM INF files; another maker's INF untouched).
-#include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/SystemState.h"
 #include "tests/e2e/support/UnattendedSteps.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>

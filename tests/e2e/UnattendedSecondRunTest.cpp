@@ -1,14 +1,11 @@
 // One installation at a time: an unattended run started while another run (interactive or unattended)
 // holds the installation guard ends with 1618 and does nothing; the first run goes on to its end.
 #include "tests/e2e/support/ScratchFiles.h"
-#include "tests/e2e/support/SystemState.h"
 #include "tests/e2e/support/UnattendedSteps.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 

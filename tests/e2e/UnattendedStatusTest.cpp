@@ -1,12 +1,8 @@
 // /status before and after an install: 1, then 0, with the answers in the log.
-#include "tests/e2e/support/ScratchFiles.h"
-#include "tests/e2e/support/SystemState.h"
 #include "tests/e2e/support/UnattendedSteps.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <ostream>
 #include <string>
 #include <vector>
 
