@@ -6,9 +6,9 @@
 #include "dialogs/PrinterPortSelection.h"
 #include "platform/FatalError.h"
 #include "platform/SystemLibrary.h"
+#include "platform/WideCommandLine.h"
 #include "platform/Win32SystemServices.h"
 #include "toolkit/MessageBox.h"
-#include "unattended/CommandLineSplit.h"
 
 #include <cstdlib>
 
@@ -35,10 +35,7 @@ BOOL CBrovalinPrintInstallerApp::InitInstance() {
 
     // Any switch makes an unattended run; words without one are ignored, as they always were. A refused line
     // has no action either, but whoever wrote switches is waiting for an exit code, not for the window.
-    const UnattendedRequest request =
-        ParseCommandLine(SplitCommandLine(::GetCommandLineA(), true, [](unsigned char leadByte) {
-            return ::IsDBCSLeadByte(leadByte) != FALSE;
-        }));
+    const UnattendedRequest request = ParseReadArguments(ReadCommandLineArguments());
     if (request.action != UnattendedAction::None || !request.valid) {
         m_nExitCode = RunUnattendedMode(request, g_dlgProgress);
         return FALSE;

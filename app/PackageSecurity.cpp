@@ -1,6 +1,6 @@
 #include "app/PackageSecurity.h"
 
-#include "platform/FixedText.h"
+#include "platform/AnsiText.h"
 #include "platform/RunningAccount.h"
 #include "platform/Unfollowed.h"
 #include "platform/UniqueHandle.h"
@@ -9,7 +9,6 @@
 #include <aclapi.h>
 #include <sddl.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -47,8 +46,9 @@ AccessEntry EntryOf(const ACE_HEADER* header) {
     return entry;
 }
 
-// The object itself (never what a link at its name leads to), its owner and DACL.
-SecuredObject Read(const std::string& path, PackagePlace place) {
+// The object itself (never what a link at its name leads to), its owner and DACL. `linksCount`: a link here
+// leads to what was not judged.
+SecuredObject Read(const std::string& path, PackagePlace place, bool linksCount) {
     SecuredObject object;
     object.path = path;
     object.place = place;
@@ -65,10 +65,7 @@ SecuredObject Read(const std::string& path, PackagePlace place) {
         object.read = false;
         return object;
     }
-    // The folders above the package may be links (a share's folder, C:\Users\All Users): what counts there is
-    // who may rename them. In the package a link leads to what was not judged.
-    object.isLink =
-        place == PackagePlace::InPackage && IsReparsePoint(information.dwFileAttributes, path.c_str());
+    object.isLink = linksCount && IsReparsePoint(information.dwFileAttributes, path.c_str());
     object.owner = SidText(owner);
     object.hasDacl = dacl != nullptr;
     for (DWORD index = 0; dacl != nullptr && index < dacl->AceCount; ++index) {
@@ -82,26 +79,30 @@ SecuredObject Read(const std::string& path, PackagePlace place) {
     return object;
 }
 
-// Everything in `folder`, depth first; false when the walk could not see all of it.
+// Everything in `folder`, depth first; false when the walk could not see all of it. Names are listed wide and
+// used in their exact ANSI form: a name that has none is passed over, as nothing the run reads can have it
+// (a best-fit look-alike would judge another object, or one outside the package).
 bool ReadContents(const std::string& folder, int depth, std::vector<SecuredObject>& objects) {
     if (depth > kDeepestFolder)
         return false;
-    WIN32_FIND_DATAA entry;
-    const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &entry);
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileW((FromAnsi(folder) + L"\\*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE)
         return ::GetLastError() == ERROR_FILE_NOT_FOUND;
     bool complete = true;
     do {
-        if (std::strcmp(entry.cFileName, ".") == 0 || std::strcmp(entry.cFileName, "..") == 0)
+        const std::wstring wide = entry.cFileName;
+        std::string name;
+        if (wide == L"." || wide == L".." || !ToExactAnsi(wide, name))
             continue;
-        const std::string path = folder + "\\" + entry.cFileName;
-        objects.push_back(Read(path, PackagePlace::InPackage));
+        const std::string path = folder + "\\" + name;
+        objects.push_back(Read(path, PackagePlace::InPackage, true));
         const DWORD attributes = entry.dwFileAttributes;
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
             complete = ReadContents(path, depth + 1, objects) && complete;
         if (objects.size() > kMostEntries)
             complete = false;
-    } while (complete && ::FindNextFileA(search, &entry));
+    } while (complete && ::FindNextFileW(search, &entry));
     ::FindClose(search);
     return complete;
 }
@@ -115,14 +116,14 @@ std::string AccountOf(const std::string& sid) {
 
 } // namespace
 
-bool MayRunPackage(const std::string& packageFolder, bool asSystem, InstallLog& log) {
-    std::vector<SecuredObject> objects{Read(packageFolder, PackagePlace::InPackage)};
+bool MayRunPackage(const std::string& packageFolder, bool linksResolved, bool asSystem, InstallLog& log) {
+    std::vector<SecuredObject> objects{Read(packageFolder, PackagePlace::InPackage, true)};
     PackageFinding finding;
     if (!ReadContents(packageFolder, 0, objects)) {
         finding = PackageFinding{false, packageFolder, "", "not everything in it can be judged"};
     } else {
         for (const std::string& folder : FoldersAbove(packageFolder))
-            objects.push_back(Read(folder, PackagePlace::OnPath));
+            objects.push_back(Read(folder, PackagePlace::OnPath, !linksResolved));
         finding = JudgePackageAccess(objects);
     }
     if (finding.safe) {

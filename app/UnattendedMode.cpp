@@ -1,6 +1,7 @@
 #include "app/UnattendedMode.h"
 
 #include "app/LogFile.h"
+#include "app/PackageFolder.h"
 #include "app/PackageSecurity.h"
 
 #include "app/version.h"
@@ -8,6 +9,7 @@
 #include "platform/FatalError.h"
 #include "platform/RunningAccount.h"
 #include "platform/SystemLibrary.h"
+#include "platform/WideCommandLine.h"
 #include "platform/Win32SystemServices.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/WinApp.h"
@@ -48,57 +50,6 @@ private:
     CWnd m_noMainWindow;
 };
 
-std::string ProgramFolder() {
-    const std::string path = ModuleFileName(nullptr);
-    const size_t slash = path.find_last_of('\\');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string FullPath(const std::string& path) {
-    char full[MAX_PATH];
-    const DWORD length = ::GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    return length == 0 || length >= sizeof full ? std::string() : std::string(full);
-}
-
-bool IsFolder(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-// The package's relative paths (Brovalin\...) name the folder found: the current folder is made the one that
-// holds it. Each place looked in is named in the log, the one used or all of them. The package folder, or
-// empty.
-std::string UsePackageIn(const std::string& parent, const char* how, InstallLog& log) {
-    const std::string package = parent + "\\" + kPackageFolderName;
-    if (parent.empty() || !IsFolder(package) || !::SetCurrentDirectoryA(parent.c_str()))
-        return std::string();
-    log.Line("driver package " + package + " (" + how + ")");
-    return package;
-}
-
-// /package names the package; else it is the one beside the program, where a deployment tool's content has
-// it. Never the current folder: a deployment tool or a scheduled task may start the program from a folder
-// that any user can write to, and what the package holds runs as SYSTEM. The package folder, or empty.
-std::string FindPackage(const UnattendedRequest& request, InstallLog& log) {
-    if (!request.packagePath.empty()) {
-        const std::string package = FullPath(request.packagePath);
-        const size_t slash = package.find_last_of('\\');
-        const std::string found = slash == std::string::npos
-                                      ? std::string()
-                                      : UsePackageIn(package.substr(0, slash), "/package", log);
-        if (found.empty())
-            log.Line("no driver package folder " + (package.empty() ? request.packagePath : package) +
-                     " (/package)");
-        return found;
-    }
-    const std::string besideProgram = ProgramFolder();
-    const std::string found = UsePackageIn(besideProgram, "beside the program", log);
-    if (found.empty())
-        log.Line("no driver package: looked for " + besideProgram + "\\" + kPackageFolderName +
-                 " (beside the program); name another with /package");
-    return found;
-}
-
 // A system library or function that cannot be had ends an unattended run as a failed action, told in the log.
 class LoggedFatalError : public FatalErrorReporter {
 public:
@@ -116,7 +67,7 @@ private:
 // The lines every log starts with: the program, its command line, the account and the time zone.
 void LogHeader(InstallLog& log, const RunningAccount& account, bool interactiveDesktop) {
     log.Line(std::string("BrovalinPrintInstaller ") + BROVALIN_VERSION_TEXT +
-             ", command line: " + ::GetCommandLineA());
+             ", command line: " + ShownCommandLine());
     log.Line("account " + account.name + (account.localSystem ? " (LocalSystem)" : "") +
              (interactiveDesktop ? ", interactive desktop" : ", no interactive desktop"));
     log.Line("time zone " + DescribeTimeZone());
@@ -162,10 +113,15 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
     LogHeader(log, account, HasInteractiveDesktop(account));
 
     // /status needs no package. What the package holds runs as SYSTEM under a deployment tool: only a package
-    // that no account but an administrator can change is run there.
-    const std::string package = request.action == UnattendedAction::Status ? "" : FindPackage(request, log);
-    const bool packageFound = request.action == UnattendedAction::Status ||
-                              (!package.empty() && MayRunPackage(package, account.localSystem, log));
+    // that no account but an administrator can change is run there, and it is read from where it was judged.
+    HeldPackage package;
+    if (request.action != UnattendedAction::Status)
+        package = OpenPackage(request, log);
+    const bool packageFound =
+        request.action == UnattendedAction::Status ||
+        (!package.finalPath.empty() &&
+         MayRunPackage(package.finalPath, package.linksResolved, account.localSystem, log) &&
+         ReadPackageFrom(package));
     LoggedFatalError fatalError(log);
     // The progress bar's class, for /passive; loaded by full path like every library the program needs.
     std::unique_ptr<SystemLibrary> commonControls;

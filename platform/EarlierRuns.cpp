@@ -1,17 +1,17 @@
 #include "platform/EarlierRuns.h"
 
-#include "platform/FixedText.h"
+#include "platform/AnsiText.h"
+#include "platform/RunFolderName.h"
 #include "platform/RunningAccount.h"
 #include "platform/Unfollowed.h"
 #include "platform/UniqueHandle.h"
 
 #include <aclapi.h>
 
-#include <cstring>
+#include <string>
 
 namespace {
 
-constexpr size_t kPathBufferSize = MAX_PATH;
 // Deeper than anything a run stages: an earlier run's folder deeper than this is left where it is.
 constexpr int kDeepestRemoval = 8;
 // Rights that would let a trustee change the folder or what is in it.
@@ -50,77 +50,72 @@ bool IsEarlierRunsFolder(HANDLE folder) {
     return true;
 }
 
-// Deletes what an earlier run's folder holds, depth first. Links in it are removed, never followed.
-bool RemoveContents(const char* folder, int depth) {
+// Deletes what an earlier run's folder holds, depth first, by the names the wide listing gives: each is the
+// object itself, whatever the code page. Links in it are removed, never followed.
+bool RemoveContents(const std::wstring& folder, int depth) {
     if (depth > kDeepestRemoval)
         return false;
-    char pattern[kPathBufferSize];
-    if (!JoinText(pattern, {folder, "\\*"}))
-        return false;
-    WIN32_FIND_DATAA entry;
-    const HANDLE search = ::FindFirstFileA(pattern, &entry);
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE)
         return ::GetLastError() == ERROR_FILE_NOT_FOUND;
     bool removedAll = true;
     do {
-        const char* name = entry.cFileName;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..")
             continue;
-        char path[kPathBufferSize];
-        if (!JoinText(path, {folder, "\\", name})) {
-            removedAll = false;
-            continue;
-        }
+        const std::wstring path = folder + L"\\" + name;
         const DWORD attributes = entry.dwFileAttributes;
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-            removedAll = ::DeleteFileA(path) && removedAll;
+            removedAll = ::DeleteFileW(path.c_str()) && removedAll;
         else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-            removedAll = ::RemoveDirectoryA(path) && removedAll;
+            removedAll = ::RemoveDirectoryW(path.c_str()) && removedAll;
         else
-            removedAll = RemoveContents(path, depth + 1) && ::RemoveDirectoryA(path) && removedAll;
-    } while (::FindNextFileA(search, &entry));
+            removedAll = RemoveContents(path, depth + 1) && ::RemoveDirectoryW(path.c_str()) && removedAll;
+    } while (::FindNextFileW(search, &entry));
     ::FindClose(search);
     return removedAll;
 }
 
-} // namespace
-
-namespace {
-
 // Deletes the folder when an earlier run made it; anything else stays where it is.
-bool RemoveIfEarlierRunsFolder(const char* aside) {
+bool RemoveIfEarlierRunsFolder(const std::wstring& folder) {
     {
         // Held without delete sharing while it is judged and emptied, so that it cannot be swapped for a link
         // that the walk would follow.
-        const UniqueHandle folder(OpenWithoutFollowing(aside, READ_CONTROL | FILE_READ_ATTRIBUTES,
-                                                       FILE_SHARE_READ | FILE_SHARE_WRITE));
-        if (!IsPlainFolder(folder.get(), aside) || !IsEarlierRunsFolder(folder.get()) ||
-            !RemoveContents(aside, 0))
+        const UniqueHandle held(OpenWithoutFollowing(folder.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                                     FILE_SHARE_READ | FILE_SHARE_WRITE));
+        if (!IsPlainFolder(held.get(), folder.c_str()) || !IsEarlierRunsFolder(held.get()) ||
+            !RemoveContents(folder, 0))
             return false;
     }
     // Removes an empty folder only; whatever lies at the name now, nothing in it or behind it is touched.
-    return ::RemoveDirectoryA(aside) != FALSE;
+    return ::RemoveDirectoryW(folder.c_str()) != FALSE;
 }
 
 } // namespace
 
 void RemoveEarlierRunFolders(const char* tempFolder, const char* ownName) {
-    char pattern[kPathBufferSize];
-    if (!JoinText(pattern, {tempFolder, kRunFolderPrefix, "*"}))
+    // The temporary folder's ANSI form names it exactly (or is its short form); its wide form is the same
+    // folder.
+    const std::wstring temp = FromAnsi(tempFolder);
+    const std::wstring own = FromAnsi(ownName);
+    if (temp.empty() || own.empty())
         return;
-    WIN32_FIND_DATAA entry;
-    const HANDLE search = ::FindFirstFileA(pattern, &entry);
+    WIN32_FIND_DATAW entry;
+    const HANDLE search =
+        ::FindFirstFileW((temp + FromAnsi(run_folder_name::kPrefix) + L"*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
-        char path[kPathBufferSize];
-        // Only plain folders are judged further: a file or a link at such a name is not ours.
+        // Only the exact shape of a run's folder, which can name nothing but itself; and only a plain folder:
+        // a file or a link at such a name is not ours. Anything else is left unopened.
         const DWORD attributes = entry.dwFileAttributes;
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || ::lstrcmpiA(entry.cFileName, ownName) == 0 ||
-            !JoinText(path, {tempFolder, entry.cFileName}))
+        if (!run_folder_name::IsRunFolderName(entry.cFileName) ||
+            (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+            ::lstrcmpiW(entry.cFileName, own.c_str()) == 0)
             continue;
-        RemoveIfEarlierRunsFolder(path);
-    } while (::FindNextFileA(search, &entry));
+        RemoveIfEarlierRunsFolder(temp + entry.cFileName);
+    } while (::FindNextFileW(search, &entry));
     ::FindClose(search);
 }

@@ -2,12 +2,9 @@
 // run after run. Anything that is not certainly theirs stays where it is, untouched.
 #pragma once
 
-// The name every run's own folder begins with (followed by a random part); earlier versions' staging folder
-// and the folders they set aside began with it too.
-constexpr char kRunFolderPrefix[] = "Brovalin";
-
-// Deletes each folder directly in `tempFolder` (which ends in a backslash) whose name begins with
-// kRunFolderPrefix, other than `ownName`, when an earlier run made it: owner Administrators, a protected DACL
+// Deletes each folder directly in `tempFolder` (which ends in a backslash) whose name, as the wide listing
+// gives it, has exactly the shape of a run's folder (platform/RunFolderName.h), other than `ownName`, when an
+// earlier run made it: owner Administrators, a protected DACL
 // that lets nobody else change it, a plain folder (no link). Each is held while it is judged and emptied, so
 // that it cannot be swapped for a link that the walk would follow; links in it are removed, never followed.
 void RemoveEarlierRunFolders(const char* tempFolder, const char* ownName);

@@ -10,8 +10,6 @@ namespace {
 constexpr DWORD kVolumeNameDos = 0;
 constexpr int kCompareEqual = 2; // CSTR_EQUAL
 
-// The final path without the \\?\ prefix: \\?\C:\x becomes C:\x, \\?\UNC\server\share becomes
-// \\server\share. Empty when it cannot be had.
 std::wstring FinalPathOf(const KernelCalls& kernel, HANDLE handle) {
     std::wstring path(MAX_PATH, L'\0');
     DWORD length =
@@ -63,6 +61,11 @@ size_t RootLength(const std::wstring& path) {
 }
 
 } // namespace
+
+std::wstring FinalPathOf(HANDLE handle) {
+    const KernelCalls kernel;
+    return kernel.GetFinalPathNameByHandleW == nullptr ? std::wstring() : FinalPathOf(kernel, handle);
+}
 
 FinalPathCheck CompareFinalPath(HANDLE file, const char* path) {
     // Both Vista and later; Windows XP has neither.

@@ -2,6 +2,7 @@
 
 #include "platform/EarlierRuns.h"
 #include "platform/ProtectedFolder.h"
+#include "platform/RunFolderName.h"
 #include "platform/TempFolder.h"
 
 #include <windows.h>
@@ -28,13 +29,12 @@ bool KeepsAccessControl(const char* folder) {
            (flags & FILE_PERSISTENT_ACLS) != 0;
 }
 
-// kRunFolderPrefix, a dash and 16 hexadecimal digits from the system's random source; false when it gives
-// none.
+// The prefix and 16 hexadecimal digits from the system's random source; false when it gives none.
 bool RandomName(char (&name)[32]) {
     unsigned char bytes[8];
     if (!RtlGenRandom(bytes, sizeof bytes))
         return false;
-    std::snprintf(name, sizeof name, "%s-%02x%02x%02x%02x%02x%02x%02x%02x", kRunFolderPrefix, bytes[0],
+    std::snprintf(name, sizeof name, "%s%02x%02x%02x%02x%02x%02x%02x%02x", run_folder_name::kPrefix, bytes[0],
                   bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]);
     return true;
 }

@@ -10,7 +10,7 @@ KernelCalls::KernelCalls() {
     const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
     SetDllDirectoryA = OPTIONAL_KERNEL_FUNCTION(kernel, SetDllDirectoryA);
     SetDefaultDllDirectories = OPTIONAL_KERNEL_FUNCTION(kernel, SetDefaultDllDirectories);
-    GetSystemWow64DirectoryA = OPTIONAL_KERNEL_FUNCTION(kernel, GetSystemWow64DirectoryA);
+    GetSystemWow64DirectoryW = OPTIONAL_KERNEL_FUNCTION(kernel, GetSystemWow64DirectoryW);
     Wow64DisableWow64FsRedirection = OPTIONAL_KERNEL_FUNCTION(kernel, Wow64DisableWow64FsRedirection);
     Wow64RevertWow64FsRedirection = OPTIONAL_KERNEL_FUNCTION(kernel, Wow64RevertWow64FsRedirection);
     GetTempPath2W = OPTIONAL_KERNEL_FUNCTION(kernel, GetTempPath2W);

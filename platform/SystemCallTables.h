@@ -55,7 +55,7 @@ struct KernelCalls {
     decltype(&::SetDllDirectoryA) SetDllDirectoryA;
     decltype(&::SetDefaultDllDirectories) SetDefaultDllDirectories;
     // WOW64 (64-bit Windows from XP x64 on; 32-bit Windows answers the folder query with 0).
-    decltype(&::GetSystemWow64DirectoryA) GetSystemWow64DirectoryA;
+    decltype(&::GetSystemWow64DirectoryW) GetSystemWow64DirectoryW;
     decltype(&::Wow64DisableWow64FsRedirection) Wow64DisableWow64FsRedirection;
     decltype(&::Wow64RevertWow64FsRedirection) Wow64RevertWow64FsRedirection;
     // SYSTEM's own temporary folder (Windows 11, and 10 and Server 2022 with updates).

@@ -2,6 +2,7 @@
 
 #include "platform/FixedText.h"
 #include "platform/SystemCallTables.h"
+#include "platform/SystemFolder.h"
 
 #include <cstdio>
 
@@ -10,23 +11,6 @@ namespace {
 // A system folder path and a library name; a path that does not fit is refused, never cut.
 constexpr UINT kLibraryPathSize = MAX_PATH + 32;
 constexpr size_t kMessageSize = kLibraryPathSize + 128;
-
-// The folder of Windows' own libraries for this program. A 32-bit program on 64-bit Windows names its
-// 32-bit folder (SysWOW64) itself: the uninstall switches the thread's file-system redirection off, after
-// which "system32" would lead it to the 64-bit libraries, which it cannot load.
-bool LibraryFolder(char* buffer, UINT size) {
-#if !defined(_WIN64)
-    // Not every Windows XP has it. 32-bit Windows answers 0 (not implemented).
-    const auto getWow64Folder = KernelCalls().GetSystemWow64DirectoryA;
-    if (getWow64Folder != nullptr) {
-        const UINT length = getWow64Folder(buffer, size);
-        if (length != 0)
-            return length < size;
-    }
-#endif
-    const UINT length = ::GetSystemDirectoryA(buffer, size);
-    return length != 0 && length < size;
-}
 
 } // namespace
 
@@ -38,7 +22,7 @@ void PreloadLibrariesTheSystemLoadsByName() {
         char folder[kLibraryPathSize];
         char path[kLibraryPathSize];
         // Kept for the whole run: a later load by name finds the module already loaded.
-        if (LibraryFolder(folder, sizeof folder) && JoinText(path, {folder, "\\", fileName}))
+        if (QueryLibraryFolder(folder, sizeof folder) && JoinText(path, {folder, "\\", fileName}))
             ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     }
 }
@@ -48,7 +32,7 @@ SystemLibrary::SystemLibrary(const char* fileName, FatalErrorReporter& reporter)
     char message[kMessageSize];
     char folder[kLibraryPathSize];
     char path[kLibraryPathSize];
-    if (!LibraryFolder(folder, sizeof folder) || !JoinText(path, {folder, "\\", fileName})) {
+    if (!QueryLibraryFolder(folder, sizeof folder) || !JoinText(path, {folder, "\\", fileName})) {
         JoinText(message,
                  {"The system library ", fileName, " could not be found: the system folder is unknown."});
         m_reporter.Fail(message);

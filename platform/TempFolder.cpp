@@ -1,5 +1,6 @@
 #include "platform/TempFolder.h"
 
+#include "platform/AnsiText.h"
 #include "platform/SystemCallTables.h"
 
 #include <windows.h>
@@ -41,27 +42,6 @@ std::wstring ShortForm(const std::wstring& path) {
     return shortPath;
 }
 
-// Converts to the ANSI code page only when every character has its own exact form there: no best-fit
-// look-alike ('I' for 'İ') and no default character, either of which would name another file.
-bool ToAnsiExactly(const std::wstring& wide, std::string& ansi) {
-    if (wide.empty())
-        return false;
-    const UINT codePage = ::GetACP();
-    // UTF-8 as the ANSI code page (a Windows 10 option) takes neither the flag nor the question.
-    const bool utf8 = codePage == CP_UTF8;
-    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    const int length = static_cast<int>(wide.size());
-    const int needed =
-        ::WideCharToMultiByte(codePage, flags, wide.c_str(), length, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0)
-        return false;
-    ansi.assign(static_cast<size_t>(needed), '\0');
-    BOOL usedDefault = FALSE;
-    const int written = ::WideCharToMultiByte(codePage, flags, wide.c_str(), length, &ansi[0], needed,
-                                              nullptr, utf8 ? nullptr : &usedDefault);
-    return written == needed && !usedDefault;
-}
-
 } // namespace
 
 TempFolderResult QueryAnsiTempFolder(char* buffer, size_t size) {
@@ -70,8 +50,12 @@ TempFolderResult QueryAnsiTempFolder(char* buffer, size_t size) {
     // it for a folder longer than the path limit.)
     if (wide.empty())
         return TempFolderResult::TooLong;
+    // Its exact ANSI form, else its short form's (ASCII where the volume keeps short names).
     std::string ansi;
-    if (!ToAnsiExactly(wide, ansi) && !ToAnsiExactly(ShortForm(wide), ansi))
+    const auto exactly = [&ansi](const std::wstring& form) {
+        return !form.empty() && ToExactAnsi(form, ansi);
+    };
+    if (!exactly(wide) && !exactly(ShortForm(wide)))
         return wide.size() + 1 > size ? TempFolderResult::TooLong : TempFolderResult::NotRepresentable;
     if (ansi.size() + 1 > size)
         return TempFolderResult::TooLong;

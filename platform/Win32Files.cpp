@@ -1,6 +1,7 @@
 #include "platform/Win32Files.h"
 
 #include "platform/FixedText.h"
+#include "platform/SystemFolder.h"
 #include "platform/UniqueHandle.h"
 
 #include <windows.h>
@@ -50,8 +51,7 @@ private:
 namespace Win32Files {
 
 bool GetSystemFolder(char* buffer, size_t size) {
-    const UINT length = ::GetSystemDirectoryA(buffer, static_cast<UINT>(size));
-    return length != 0 && length < size;
+    return QuerySystemFolder(buffer, size);
 }
 
 CreateFolderResult CreateFolder(const char* path) {

@@ -1,5 +1,6 @@
 // The program's entry point: restrict the library search, fill in the application object, run InitInstance,
 // end.
+#include "platform/AnsiText.h"
 #include "toolkit/LibrarySearch.h"
 #include "toolkit/WinApp.h"
 
@@ -7,11 +8,12 @@
 
 namespace {
 
+// For the message boxes' title only: it is shown, never used as a path.
 std::string ExecutableBaseName(HINSTANCE instance) {
-    const std::string path = ModuleFileName(instance);
+    const std::wstring path = ModuleFileName(instance);
     if (path.empty())
         return "Application";
-    std::string name = path.substr(path.find_last_of("\\/") + 1); // npos + 1: the whole path
+    std::string name = ToShownAnsi(path.substr(path.find_last_of(L"\\/") + 1)); // npos + 1: the whole path
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot != 0)
         name.resize(dot);

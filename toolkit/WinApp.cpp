@@ -18,12 +18,12 @@ HICON CWinApp::LoadIcon(UINT resourceId) const {
     return ::LoadIconA(m_hInstance, MAKEINTRESOURCEA(resourceId));
 }
 
-std::string ModuleFileName(HINSTANCE module) {
-    std::string path(MAX_PATH, '\0');
+std::wstring ModuleFileName(HINSTANCE module) {
+    std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = ::GetModuleFileNameA(module, &path[0], static_cast<DWORD>(path.size()));
+        const DWORD length = ::GetModuleFileNameW(module, &path[0], static_cast<DWORD>(path.size()));
         if (length == 0)
-            return std::string();
+            return std::wstring();
         if (length < path.size()) {
             path.resize(length);
             return path;

@@ -27,6 +27,7 @@ public:
 };
 
 CWinApp* AfxGetApp();
-// The full path of a module's file (nullptr: the program's), grown until it fits whole, since a cut path
-// would name another file; empty when it cannot be read.
-std::string ModuleFileName(HINSTANCE module);
+// The full path of a module's file (nullptr: the program's) in its wide form, grown until it fits whole,
+// since a cut path would name another file; empty when it cannot be read. Its ANSI form could be a best-fit
+// look-alike of another folder's name.
+std::wstring ModuleFileName(HINSTANCE module);

@@ -1,5 +1,6 @@
 // The unattended command line: splitting a Windows command line into arguments, and reading the switches.
 #include "unattended/CommandLineSplit.h"
+#include "unattended/ReadArguments.h"
 #include "unattended/UnattendedRequest.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +295,77 @@ TEST(ParseCommandLine, RefusedLinesAndHelpShowNoBoxWithQuietOrPassive) {
         EXPECT_TRUE(!request.valid || request.action == UnattendedAction::Help);
         EXPECT_EQ(request.ui, test.ui);
         EXPECT_EQ(request.usageBoxAllowed, test.usageBoxAllowed);
+    }
+}
+
+// --- Arguments without an exact ANSI form
+
+// An argument whose characters the code page cannot spell exactly is never acted on: its best-fit look-alike
+// ("C:\\logs\\..\\x" for "C:\\logs＼..＼x") would name another file or folder. It refuses a line with
+// switches and says which argument; a line of words alone stays the window's, as it always was.
+TEST(ParseReadArguments, AnArgumentWithoutAnExactFormIsNeverUsed) {
+    const std::string why = " has characters that the system's code page cannot spell exactly: use a name "
+                            "with characters of that code page only";
+    const struct {
+        std::vector<ReadArgument> arguments;
+        bool valid;
+        UnattendedAction action;
+        std::string problem;
+        std::string logPath;
+        bool usageBoxAllowed;
+    } cases[] = {
+        {{{"/install"}, {"72"}, {"/log"}, {"C:\\logs\\?.log", false}},
+         false,
+         UnattendedAction::None,
+         "Argument 4 \"C:\\logs\\?.log\"" + why,
+         "",
+         true},
+        {{{"/install"}, {"72"}, {"/package"}, {"C:\\??\\Brovalin", false}, {"/quiet"}},
+         false,
+         UnattendedAction::None,
+         "Argument 4 \"C:\\??\\Brovalin\"" + why,
+         "",
+         false},
+        // The line's own /log still takes the refusal, and a later bad argument is the one named.
+        {{{"/install"}, {"72"}, {"/log"}, {"C:\\a.log"}, {"/port"}, {"?", false}},
+         false,
+         UnattendedAction::None,
+         "Argument 6 \"?\"" + why,
+         "C:\\a.log",
+         true},
+        // A switch-like argument without an exact form (a fullwidth solidus) refuses even a line without
+        // others.
+        {{{"/install?", false}}, false, UnattendedAction::None, "Argument 1 \"/install?\"" + why, "", true},
+        {{{"/install"}, {"72"}, {"?", false}, {"?", false}},
+         false,
+         UnattendedAction::None,
+         "Argument 3 \"?\"" + why,
+         "",
+         true},
+        // Words alone, a shortcut's or a dropped file's: the window, words ignored.
+        {{{"C:\\Users\\????\\a.txt", false}}, true, UnattendedAction::None, "", "", false},
+        // Whoever asks for the usage gets it.
+        {{{"/?"}, {"?", false}}, true, UnattendedAction::Help, "", "", true},
+        // Every argument exact: parsed as ever.
+        {{{"/install"}, {"72"}, {"/log"}, {"C:\\a.log"}},
+         true,
+         UnattendedAction::Install,
+         "",
+         "C:\\a.log",
+         false},
+    };
+    for (const auto& test : cases) {
+        std::string shown;
+        for (const ReadArgument& argument : test.arguments)
+            shown += "[" + argument.text + (argument.exact ? "" : " (inexact)") + "]";
+        SCOPED_TRACE(shown);
+        const UnattendedRequest request = ParseReadArguments(test.arguments);
+        EXPECT_EQ(request.valid, test.valid);
+        EXPECT_EQ(request.action, test.action);
+        EXPECT_EQ(request.problem, test.problem);
+        EXPECT_EQ(request.logPath, test.logPath);
+        EXPECT_EQ(request.usageBoxAllowed, test.usageBoxAllowed);
+        EXPECT_EQ(request.packagePath, "");
     }
 }
 
