@@ -4,6 +4,7 @@
 #   wine_env_make_prefix DIR      # a fresh 64-bit prefix in DIR (WINE_ENV_WINEARCH=win32: 32-bit), exported as WINEPREFIX
 #   wine_env_start_server         # a persistent wineserver and one idle program
 #   wine_env_run PROGRAM ARGS...  # runs a Windows program, retrying only Wine's rare start failure
+#                                 # (its standard error is shown after it ends, or appended to WINE_ENV_ERRORS)
 #   wine_env_teardown             # ends this prefix's server and programs, and our Xvfb
 #
 # The functions leave the caller's shell options alone and report failure through their status.
@@ -152,10 +153,16 @@ wine_env_start_server() {
 # that died of Wine's shared-user-data failure is run again; every other result, exit code 1 included, is
 # the program's own.
 wine_env_run() {
-    local errors status attempt=1
-    errors=$(mktemp) || return 1
+    local errors status attempt=1 own=1
+    if [ -n "${WINE_ENV_ERRORS:-}" ]; then
+        errors=$WINE_ENV_ERRORS
+        own=0
+    else
+        errors=$(mktemp) || return 1
+    fi
     while :; do
-        WINEDEBUG="${WINEDEBUG:--all},err+virtual" "${WINE_ENV_FIXED_LAYOUT[@]}" "$WINE_ENV_WINE" "$@" 2>"$errors"
+        [ "$own" = 0 ] || : >"$errors"
+        WINEDEBUG="${WINEDEBUG:--all},err+virtual" "${WINE_ENV_FIXED_LAYOUT[@]}" "$WINE_ENV_WINE" "$@" 2>>"$errors"
         status=$?
         if [ "$status" = 1 ] && grep -q "$WINE_ENV_START_FAILURE" "$errors" &&
             [ "$attempt" -lt "$WINE_ENV_START_RETRIES" ]; then
@@ -165,8 +172,10 @@ wine_env_run() {
         fi
         break
     done
-    cat "$errors" >&2
-    rm -f "$errors"
+    if [ "$own" = 1 ]; then
+        cat "$errors" >&2
+        rm -f "$errors"
+    fi
     return "$status"
 }
 

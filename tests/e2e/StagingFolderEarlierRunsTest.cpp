@@ -12,6 +12,8 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +51,20 @@ bool ReadsAsARunsOwnFolder(const std::string& folder, std::string* what) {
     }
     ::LocalFree(descriptor);
     return isProtected && byAdministrators;
+}
+
+std::wstring Widen(const std::string& text) {
+    std::wstring wide(text.size(), L'\0');
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), &wide[0],
+                                             static_cast<int>(wide.size()));
+    wide.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return wide;
+}
+
+std::string ToLower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 class StagingFolderEarlierRunsTest : public UnattendedFixture {
@@ -128,6 +144,48 @@ TEST_F(StagingFolderEarlierRunsTest, TheNextRunDeletesTheEarlierRunsFolder) {
     EXPECT_TRUE(OneRunFolderIn(tempFolder()));
     EXPECT_EQ(FixtureLogLines(),
               (std::vector<std::string>{"install 72 576 USB001", "install 72 576 USB001"}));
+}
+
+// A folder another user names with fullwidth reverse solidi reads, through the ANSI listing's best-fit table,
+// as "Brovalin-\\..\\..\\Deploy": joined to the temporary folder it names a folder outside it, which the
+// sweep would open and judge (and, where the system keeps its owner and protected DACL, empty and remove).
+// Wine keeps no owner, so what shows the fault here is its trace of every file the program opens.
+TEST_F(StagingFolderEarlierRunsTest, ANameThatBestFitsIntoAPathIsNeverOpened) {
+    std::string temp = tempFolder();
+    while (!temp.empty() && temp.back() == '\\')
+        temp.pop_back();
+    const std::string outside = JoinPath(temp.substr(0, temp.find_last_of('\\')), "Deploy");
+    ASSERT_TRUE(CreateFolderWith(outside, "O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)"));
+    ASSERT_TRUE(WriteWholeFile(JoinPath(outside, "keep.txt"), "the deployment share's own file\r\n"));
+    const std::wstring odd = Widen(JoinPath(temp, "")) + L"Brovalin-\uFF3C..\uFF3C..\uFF3CDeploy";
+    ASSERT_TRUE(::CreateDirectoryW(odd.c_str(), nullptr));
+    const auto outsideBefore = install::SnapshotTree(outside);
+
+    // Wine writes the program's traces to the standard error it inherits from this test program.
+    const char* errors = std::getenv("BROVALIN_E2E_STDERR");
+    if (errors == nullptr || *errors == '\0')
+        GTEST_SKIP() << "no file of this test program's standard error is named (BROVALIN_E2E_STDERR), so "
+                        "Wine's trace of the program's file opens cannot be read";
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(errors, &before));
+    Invocation install{"/install 72 /quiet", logPath()};
+    install.variables = {{"WINEDEBUG", "-all,trace+file"}};
+    ObservedRun run;
+    ASSERT_TRUE(RunToEnd(install, &run));
+    EXPECT_EQ(run.exitCode, 0u) << ::testing::PrintToString(TextsOf(LogLines(logPath())));
+
+    std::string opened;
+    ASSERT_TRUE(ReadWholeFile(errors, &opened));
+    opened.erase(0, before.size());
+    ASSERT_NE(opened.find("NtCreateFile"), std::string::npos) << "Wine traced no file open";
+    // Wine's trace writes each backslash of a name twice.
+    std::string traced;
+    for (const char c : outside) {
+        traced += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    EXPECT_EQ(ToLower(opened).find(ToLower(traced)), std::string::npos) << "the folder outside was opened";
+    EXPECT_EQ(install::SnapshotTree(outside), outsideBefore);
+    EXPECT_NE(::GetFileAttributesW(odd.c_str()), INVALID_FILE_ATTRIBUTES) << "the oddly named folder is gone";
 }
 
 } // namespace

@@ -89,8 +89,18 @@ export BROVALIN_E2E_PACKAGE="$root/tests/fixtures/Brovalin"
 watchdog=$!
 
 log="$run_dir/e2e.log"
-wine_env_run "$tests" "$@" 2>&1 | tee "$log"
+# The tests' standard error goes to a file of its own, which every program they start inherits as its own:
+# a test that turns on one of Wine's debug channels for a program (WINEDEBUG in its environment) reads what
+# was traced there (BROVALIN_E2E_STDERR, as a Windows path). Everything but the traces is shown as it comes.
+errors="$run_dir/e2e-stderr.log"
+: >"$errors"
+tail -n +1 -f "$errors" > >(grep --line-buffered -v ':trace:' >&2) &
+tailer=$!
+export BROVALIN_E2E_STDERR="Z:${errors//\//\\}"
+WINE_ENV_ERRORS=$errors wine_env_run "$tests" "$@" | tee "$log"
 status=${PIPESTATUS[0]}
+sleep 0.5
+kill "$tailer" 2>/dev/null
 
 echo
 echo "=== end-to-end summary"
