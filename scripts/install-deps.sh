@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev clang-format googletest libgtest-dev
     g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
     wine wine64 xvfb x11-apps imagemagick librsvg2-bin icoutils
-    osslsigncode openssl python3
+    osslsigncode openssl python3 shellcheck
     debootstrap qemu-system-x86 e2fsprogs
 )
 

@@ -51,7 +51,9 @@ while [ $# -gt 0 ]; do
 done
 
 if [ -n "$pfx" ] || [ -n "$password_file" ]; then
-    [ -n "$pfx" ] && [ -n "$password_file" ] || fail "signing needs both a PFX and a password file"
+    if [ -z "$pfx" ] || [ -z "$password_file" ]; then
+        fail "signing needs both a PFX and a password file"
+    fi
     [ -r "$pfx" ] || fail "cannot read the PFX $pfx"
     [ -r "$password_file" ] || fail "cannot read the password file $password_file"
     if [ -n "$(find "$password_file" -perm /g+r,o+r)" ]; then

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs every test tier: the native unit tests (ASan + UBSan), a short fuzz run of the expansion, the checks of
-# the shipped 32-bit program, the signing of a release with a throwaway certificate, the end-to-end tests of
-# the real x86_64 program under Wine and Xvfb, and the shipped 32-bit program's end-to-end tests in a QEMU guest
-# with 32- and 64-bit Wine.
+# Runs every test tier: shellcheck on the shell scripts, the native unit tests (ASan + UBSan), a short fuzz run
+# of the expansion, the checks of the shipped 32-bit program, the signing of a release with a throwaway
+# certificate, the end-to-end tests of the real x86_64 program under Wine and Xvfb, and the shipped 32-bit
+# program's end-to-end tests in a QEMU guest with 32- and 64-bit Wine.
 #
 # BROVALIN_GUEST_SUITE: "ci" (default) runs the named subset of the end-to-end suite in the guest
 # (tests/guest/ci-suite.txt: what only the 32-bit program can show, and each action once), "full" the whole
@@ -13,7 +13,7 @@
 # `tiers: N passed, N failed`.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
+cd "$root" || exit 1
 "$root/scripts/install-deps.sh" || { echo "FAILED before the tiers: installing the packages (scripts/install-deps.sh)"; exit 1; }
 "$root/scripts/build.sh" || { echo "FAILED before the tiers: the build (scripts/build.sh)"; exit 1; }
 
@@ -39,6 +39,7 @@ run_tier() { # run_tier <name> <command...>
     fi
 }
 
+run_tier "shell scripts (shellcheck)" scripts/check-scripts.sh
 run_tier "unit tests" ctest --preset native
 if [ -x scripts/fuzz.sh ]; then
     run_tier "fuzzing (short run)" scripts/fuzz.sh "${FUZZ_SECONDS:-20}"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # wine-env.sh: a private Wine setup for tests. Source it, then:
 #
 #   wine_env_start_display        # a private Xvfb (or the current DISPLAY when WINE_ENV_USE_DISPLAY=1)
@@ -26,42 +27,36 @@ wine_env_log() {
     echo "wine-env: $*" >&2
 }
 
-# Starts Xvfb on the first free display from :90 upwards and exports DISPLAY. With WINE_ENV_USE_DISPLAY=1 and
-# a DISPLAY set, that display is used instead and nothing is started.
+# Starts a private Xvfb and exports DISPLAY. Xvfb picks a display no other server holds (-displayfd) and
+# writes its number once it accepts connections. With WINE_ENV_USE_DISPLAY=1 and a DISPLAY set, that display
+# is used instead and nothing is started.
 wine_env_start_display() {
     if [ "${WINE_ENV_USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
         wine_env_log "using the existing display $DISPLAY"
         return 0
     fi
-    local number log waited
-    for number in $(seq 90 140); do
-        # A lock or socket left by another server (or a crashed one) means: not ours, try the next.
-        if [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; then
-            continue
-        fi
-        log=$(mktemp)
-        Xvfb ":${number}" -nolisten tcp -screen 0 1024x768x24 >"$log" 2>&1 &
-        WINE_ENV_XVFB_PID=$!
-        waited=0
-        while [ "$waited" -lt 100 ]; do
-            if ! kill -0 "$WINE_ENV_XVFB_PID" 2>/dev/null; then
-                break # lost a race for this number to another server
-            fi
-            if [ -S "/tmp/.X11-unix/X${number}" ]; then
-                rm -f "$log"
-                export DISPLAY=":${number}"
-                wine_env_log "Xvfb on $DISPLAY (pid $WINE_ENV_XVFB_PID)"
-                return 0
-            fi
-            sleep 0.1
-            waited=$((waited + 1))
-        done
-        kill "$WINE_ENV_XVFB_PID" 2>/dev/null
-        wait "$WINE_ENV_XVFB_PID" 2>/dev/null
-        WINE_ENV_XVFB_PID=
-        rm -f "$log"
-    done
-    wine_env_log "no free display between :90 and :140"
+    local folder number=
+    folder=$(mktemp -d) || return 1
+    # A pipe, not a file: the read waits for the number, and ends at once if Xvfb ends without writing one.
+    if ! mkfifo "$folder/display"; then
+        rm -rf "$folder"
+        return 1
+    fi
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$folder/display" >"$folder/log" 2>&1 &
+    WINE_ENV_XVFB_PID=$!
+    read -r -t 60 number <"$folder/display" || :
+    if [[ $number =~ ^[0-9]+$ ]]; then
+        rm -rf "$folder"
+        export DISPLAY=":${number}"
+        wine_env_log "Xvfb on $DISPLAY (pid $WINE_ENV_XVFB_PID)"
+        return 0
+    fi
+    kill "$WINE_ENV_XVFB_PID" 2>/dev/null
+    wait "$WINE_ENV_XVFB_PID" 2>/dev/null
+    WINE_ENV_XVFB_PID=
+    wine_env_log "Xvfb gave no display (it ended, or 60 s passed); its messages:"
+    cat "$folder/log" >&2
+    rm -rf "$folder"
     return 1
 }
 

@@ -57,6 +57,7 @@ guest_failed=125
 work=$(mktemp -d "${TMPDIR:-/tmp}/brovalin-guest-run.XXXXXX") || exit "$guest_failed"
 qemu_pid=
 tail_pid=
+# shellcheck disable=SC2317 # runs from the EXIT trap; shellcheck 0.9 takes it for dead code when the script ends in exit
 cleanup() {
     [ -n "$qemu_pid" ] && kill "$qemu_pid" 2>/dev/null && wait "$qemu_pid" 2>/dev/null
     [ -n "$tail_pid" ] && kill "$tail_pid" 2>/dev/null && wait "$tail_pid" 2>/dev/null

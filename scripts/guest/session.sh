@@ -49,7 +49,7 @@ fi
 limit=$(cat "$control/time-limit" 2>/dev/null || echo 3600)
 if [ -f "$control/environment" ]; then
     set -a
-    # shellcheck disable=SC1091
+    # shellcheck disable=SC1091 # written by scripts/guest/run.sh for this run, so not there to follow
     . "$control/environment"
     set +a
 fi

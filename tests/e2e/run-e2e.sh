@@ -79,7 +79,7 @@ export BROVALIN_E2E_PACKAGE="$root/tests/fixtures/Brovalin"
 (
     # The sleep must not outlive the watchdog: it would hold the caller's output open.
     trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
-    sleep "$time_limit" </dev/null >/dev/null 2>&1 &
+    sleep "$time_limit" >/dev/null 2>&1 &
     sleeper=$!
     wait "$sleeper" || exit 0
     echo "run-e2e: still running after $time_limit s; ending every program of the prefix" >&2

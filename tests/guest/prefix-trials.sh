@@ -97,7 +97,8 @@ for ((round = 1; round <= rounds; round++)); do
             evidence="$results/trial-$trials"
             mkdir -p "$evidence"
             cp "$output" "$evidence/wineboot.log"
-            ps -eo pid,ppid,etimes,stat,args | grep -i -e wine -e '\.exe' | grep -v grep >"$evidence/processes.txt"
+            pids=$(pgrep -d, -i -f 'wine|\.exe')
+            { [ -z "$pids" ] || ps --no-headers -o pid,ppid,etimes,stat,args -p "$pids"; } >"$evidence/processes.txt"
             dmesg | tail -n 60 >"$evidence/dmesg.txt"
             (cd "$prefix" && find . -maxdepth 4 -printf '%M %10s %TT %p\n' | sort -k4) >"$evidence/prefix-files.txt"
             for folder in system32 syswow64; do

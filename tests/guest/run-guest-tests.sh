@@ -80,6 +80,7 @@ if [ "$status" -ne 0 ]; then
     why=$(cat "$results/failure.txt" 2>/dev/null)
     why=${why:-"command in the guest: exit status $status; log: console.log"}
     # The guest names its logs by their names in results/.
+    # shellcheck disable=SC2001 # only a name after "log: " gets the folder, which ${//} cannot tell from a path
     why=$(echo "$why" | sed "s|log: \([^/]\)|log: ${results#"$root"/}/\1|g")
     echo "guest tier: FAILED at the $why" >&2
     [ -z "${BROVALIN_FAILURE_NOTE:-}" ] || echo "$why" >"$BROVALIN_FAILURE_NOTE"

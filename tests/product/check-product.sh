@@ -4,7 +4,7 @@
 # two builds of the same sources byte-identical.
 # Usage: check-product.sh <path to the win32 build's BrovalinPrintInstaller.exe>
 set -uo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 1
 exe=${1:-build/win32/BrovalinPrintInstaller.exe}
 objdump=i686-w64-mingw32-objdump
 passed=0
@@ -38,7 +38,7 @@ check "no time stamp in the PE header" grep -q '^Time/Date[[:space:]]*Thu Jan  1
 dlls=$(grep 'DLL Name:' <<<"$headers" | awk '{print tolower($3)}' | sort -u)
 load_time_dlls='^(kernel32\.dll|user32\.dll|gdi32\.dll|shell32\.dll|msvcrt\.dll|advapi32\.dll)$'
 other_dlls() { grep -vE "$load_time_dlls" <<<"$1"; }
-check "imports at load time only known DLLs ($(echo $dlls))" test -z "$(other_dlls "$dlls")"
+check "imports at load time only known DLLs (${dlls//$'\n'/ })" test -z "$(other_dlls "$dlls")"
 # The check itself must catch another library: one of those the program loads by full path has to fail it.
 check "the load-time check reports a library that is not a known DLL" \
     test "$(other_dlls $'kernel32.dll\ncomctl32.dll\nuser32.dll')" = "comctl32.dll"

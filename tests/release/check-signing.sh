@@ -10,7 +10,7 @@
 # Keys, certificates and the Wine prefix live in a temporary folder that is removed at the end.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-cd "$root"
+cd "$root" || exit 1
 program_name=BrovalinPrintInstaller.exe
 main_window_title="Brovalin Printer Installer"
 passed=0
