@@ -13,19 +13,19 @@
 
 // winspool.drv, for the port list.
 struct SpoolerCalls {
-    explicit SpoolerCalls(const SystemLibrary& library) : EnumPortsA(SYSTEM_FUNCTION(library, EnumPortsA)) {}
-    decltype(&::EnumPortsA) EnumPortsA;
+    explicit SpoolerCalls(const SystemLibrary& library) : EnumPortsW(SYSTEM_FUNCTION(library, EnumPortsW)) {}
+    decltype(&::EnumPortsW) EnumPortsW;
 };
 
 // setupapi.dll, for the OEM INF purge.
 struct SetupCalls {
     explicit SetupCalls(const SystemLibrary& library)
-        : SetupGetInfFileListA(SYSTEM_FUNCTION(library, SetupGetInfFileListA)),
+        : SetupGetInfFileListW(SYSTEM_FUNCTION(library, SetupGetInfFileListW)),
           SetupOpenInfFileA(SYSTEM_FUNCTION(library, SetupOpenInfFileA)),
           SetupGetLineTextA(SYSTEM_FUNCTION(library, SetupGetLineTextA)),
           SetupCloseInfFile(SYSTEM_FUNCTION(library, SetupCloseInfFile)),
           SetupUninstallOEMInfA(SYSTEM_FUNCTION(library, SetupUninstallOEMInfA)) {}
-    decltype(&::SetupGetInfFileListA) SetupGetInfFileListA;
+    decltype(&::SetupGetInfFileListW) SetupGetInfFileListW;
     decltype(&::SetupOpenInfFileA) SetupOpenInfFileA;
     decltype(&::SetupGetLineTextA) SetupGetLineTextA;
     decltype(&::SetupCloseInfFile) SetupCloseInfFile;

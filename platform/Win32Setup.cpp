@@ -1,12 +1,20 @@
 #include "platform/Win32Setup.h"
 
+#include "platform/AnsiText.h"
+
 #include <windows.h>
 
 #include <setupapi.h>
 
+#include <string>
+
 namespace {
 
 constexpr DWORD kInfStyles = INF_STYLE_OLDNT | INF_STYLE_WIN4;
+// The INF folder can grow between the size query and the list call: asked again a few times.
+constexpr int kListAttempts = 4;
+// A list larger than this (in characters) is not the INF folder's.
+constexpr DWORD kLargestListChars = 16 * 1024 * 1024;
 
 // A buffer size as the Windows calls take it: a larger buffer is simply not used beyond what they can name.
 DWORD ClampToDword(size_t size) {
@@ -33,25 +41,40 @@ private:
 namespace Win32Setup {
 
 bool GetInfFileList(const SetupCalls& setup, char* buffer, size_t size, size_t* required) {
-    const DWORD capacity = ClampToDword(size);
+    // Listed wide: the ANSI list would hand over best-fit look-alikes of the names. A name without an exact
+    // ANSI form is passed over; no OEM INF the system names (oem<N>.inf) has one.
+    std::wstring wide;
     DWORD needed = 0;
-    // Cleared right before the call, and read right after it: an error code left by an earlier call must
-    // never speak for this one.
-    ::SetLastError(ERROR_SUCCESS);
-    const BOOL listed = setup.SetupGetInfFileListA(nullptr, kInfStyles, buffer, capacity, &needed);
-    const DWORD error = ::GetLastError();
+    for (int attempt = 0; attempt < kListAttempts; ++attempt) {
+        if (setup.SetupGetInfFileListW(nullptr, kInfStyles, wide.empty() ? nullptr : &wide[0],
+                                       ClampToDword(wide.size()), &needed) &&
+            !wide.empty() && needed <= wide.size())
+            break;
+        if (needed == 0 || needed > kLargestListChars)
+            return false;
+        wide.assign(needed, L'\0'); // a first call, or the folder grew: the size it needs now
+        if (attempt + 1 == kListAttempts)
+            return false;
+    }
+    std::string list;
+    for (size_t start = 0; start < needed && wide[start] != L'\0';) {
+        const size_t end = wide.find(L'\0', start);
+        if (end == std::wstring::npos)
+            return false;
+        std::string name;
+        if (ToExactAnsi(wide.substr(start, end - start), name))
+            list.append(name).push_back('\0');
+        start = end + 1;
+    }
+    list.push_back('\0');
     if (required != nullptr)
-        *required = needed;
-    if (!listed)
-        return false;
+        *required = list.size();
     if (buffer == nullptr)
         return true; // the size query
-    // As Windows documents it: the list was written whole, in the size it reports.
-    if (needed != 0)
-        return needed <= capacity;
-    // Wine's ANSI form reports no size at all; of a list it had to cut it says so only through the error
-    // code, having filled the buffer with the names that fit and closed the list.
-    return error != ERROR_INSUFFICIENT_BUFFER;
+    if (list.size() > size)
+        return false;
+    list.copy(buffer, list.size());
+    return true;
 }
 
 std::unique_ptr<InfFile> OpenInf(const SetupCalls& setup, const char* name) {

@@ -1,14 +1,17 @@
 #include "platform/Win32Spooler.h"
 
+#include "platform/AnsiText.h"
+
 #include <windows.h>
 
 #include <winspool.h>
 
+#include <string>
 #include <vector>
 
 // Record sizes the installer was built around, checked where they hold: the 32-bit product.
 #if defined(_WIN32) && !defined(_WIN64)
-static_assert(sizeof(PORT_INFO_1A) == 4, "PORT_INFO_1A holds one pointer");
+static_assert(sizeof(PORT_INFO_1W) == 4, "PORT_INFO_1W holds one pointer");
 #endif
 
 namespace {
@@ -44,12 +47,20 @@ PortList Win32Spooler::EnumeratePorts(const SpoolerCalls& spooler) {
     for (int attempt = 0; attempt < kPortListAttempts; ++attempt) {
         DWORD needed = 0;
         DWORD returned = 0;
-        if (spooler.EnumPortsA(nullptr, 1, buffer.empty() ? nullptr : buffer.data(),
+        // Listed wide: the ANSI list would hand over a best-fit look-alike of a name ("ＬＰＴ１：" as
+        // "LPT1:"), which the batch would then be given as another port's. A name without an exact ANSI form
+        // is passed over.
+        if (spooler.EnumPortsW(nullptr, 1, buffer.empty() ? nullptr : buffer.data(),
                                static_cast<DWORD>(buffer.size()), &needed, &returned)) {
             ports.status = PortListStatus::Listed;
-            const auto* records = reinterpret_cast<const PORT_INFO_1A*>(buffer.data());
-            for (DWORD i = 0; i < returned; ++i)
-                ports.names.emplace_back(records[i].pName != nullptr ? records[i].pName : "");
+            const auto* records = reinterpret_cast<const PORT_INFO_1W*>(buffer.data());
+            for (DWORD i = 0; i < returned; ++i) {
+                std::string name;
+                if (records[i].pName == nullptr)
+                    ports.names.emplace_back();
+                else if (ToExactAnsi(records[i].pName, name))
+                    ports.names.push_back(name);
+            }
             return ports;
         }
         const DWORD error = ::GetLastError();

@@ -1,5 +1,6 @@
 // An office PC's port list: besides the local ports, a few dozen network and WSD ports whose names together
-// take several kilobytes in the spooler's answer. The port dialog lists every one of them, in upper case.
+// take several kilobytes in the spooler's answer. The port dialog lists every one of them, in upper case, and
+// none under a name that is only a look-alike of its own.
 #include "tests/e2e/support/InstallSteps.h"
 #include "tests/e2e/support/SystemState.h"
 
@@ -61,6 +62,35 @@ TEST_F(ManyPortsTest, EveryPortOfALongListIsListedInUpperCase) {
     for (const std::string& name : office)
         expected.push_back(Upper(name));
     std::sort(expected.begin(), expected.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expected);
+
+    ASSERT_TRUE(uidriver::PostClick(dialog, IDCANCEL));
+    ASSERT_TRUE(WaitForMainWindowBack(main, dialog));
+}
+
+// A port named in fullwidth letters ("ＵＳＢ００９") reads through the ANSI list's best-fit table as
+// "USB009", a name the batch would then be given for a port that is not that one. Such a name is not listed
+// at all.
+TEST_F(ManyPortsTest, APortNamedInLookAlikesIsNotListedAsAnother) {
+    const wchar_t lookAlike[] = L"\uFF35\uFF33\uFF22\uFF10\uFF10\uFF19";
+    const wchar_t* const portsKey = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Ports";
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_LOCAL_MACHINE, portsKey, lookAlike, REG_SZ, L"", sizeof(wchar_t)),
+              ERROR_SUCCESS);
+    struct Removal {
+        const wchar_t* key;
+        const wchar_t* name;
+        ~Removal() { ::RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, key, name); }
+    } removal{portsKey, lookAlike};
+
+    HWND main = nullptr;
+    ASSERT_TRUE(StartProgram(&main));
+    ASSERT_TRUE(ChooseHeadSize(main, kRadio72mm));
+    HWND dialog = nullptr;
+    ASSERT_TRUE(PressInstall(main, &dialog));
+    std::vector<std::string> listed;
+    ASSERT_TRUE(ReadPortList(::GetDlgItem(dialog, kPortComboId), &listed));
+    std::vector<std::string> expected(std::begin(kWinePorts), std::end(kWinePorts));
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, expected);
 
