@@ -12,7 +12,9 @@
 // best-fit look-alike, no default character). An empty name converts to an empty one.
 bool ToExactAnsi(const std::wstring& wide, std::string& ansi);
 
-// The ANSI form to show a person (a message, a log line): characters without one become '?'. Never a path.
+// The ANSI form to show a person (a message, a log line) or of a text a person typed: characters without an
+// exact form become '?', never a look-alike, so a typed name passes no rule that it would fail as typed.
+// Never a path.
 std::string ToShownAnsi(const std::wstring& wide);
 
 // The wide form of an ANSI name; every ANSI character has exactly one.

@@ -1,5 +1,6 @@
 #include "toolkit/Dialog.h"
 
+#include "platform/AnsiText.h"
 #include "platform/MessageLoop.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/WinApp.h"
@@ -35,11 +36,13 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
 void DDX_CBString(CDataExchange* pDX, int id, std::string& value) {
     const HWND combo = pDX->PrepareControl(id);
     if (pDX->m_bSaveAndValidate) {
-        const int length = ::GetWindowTextLengthA(combo);
-        std::string text(static_cast<size_t>(length) + 1, '\0');
-        const int copied = ::GetWindowTextA(combo, &text[0], length + 1);
+        // Read wide and converted without best fit: the ANSI read would turn a typed or pasted look-alike
+        // ("ＬＰＴ１：") into another text ("LPT1:"); here what the code page cannot spell becomes '?'.
+        const int length = ::GetWindowTextLengthW(combo);
+        std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+        const int copied = ::GetWindowTextW(combo, &text[0], length + 1);
         text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
-        value = text;
+        value = ToShownAnsi(text);
         return;
     }
     // Select the list entry that starts with the text; without one, show the text as it is.

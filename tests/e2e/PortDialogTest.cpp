@@ -299,6 +299,26 @@ TEST_F(PortDialogTest, RefusesTooLongTextsAndCommandCharactersAndStaysOpen) {
     ASSERT_NO_FATAL_FAILURE(ExpectBackAtTheMainWindow());
 }
 
+// A typed or pasted look-alike ("ＬＰＴ１：" in fullwidth letters) is not taken for the port it resembles:
+// read through the code page's best-fit table it would be "LPT1:" and accepted.
+TEST_F(PortDialogTest, RefusesALookAlikeOfAnAllowedPortName) {
+    ASSERT_NO_FATAL_FAILURE(OpenPortDialog());
+    const wchar_t lookAlike[] = L"\uFF2C\uFF30\uFF34\uFF11\uFF1A";
+    DWORD_PTR result = 0;
+    ASSERT_NE(::SendMessageTimeoutW(m_combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lookAlike), SMTO_BLOCK,
+                                    kWaitMs, &result),
+              0);
+    ASSERT_TRUE(uidriver::PostClick(m_dialog, IDOK));
+    uidriver::MessageBoxInfo box;
+    ASSERT_TRUE(WaitForMessageBox(&box));
+    EXPECT_EQ(box.text, kUnsafePortMessage);
+    ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+    EXPECT_TRUE(::IsWindowVisible(m_dialog));
+
+    ASSERT_TRUE(uidriver::PostClick(m_dialog, IDCANCEL));
+    ASSERT_NO_FATAL_FAILURE(ExpectBackAtTheMainWindow());
+}
+
 TEST_F(PortDialogTest, CancelAndAnEmptyTextBringBackTheMainWindowAndInstallOpensItAgain) {
     ASSERT_NO_FATAL_FAILURE(OpenPortDialog());
     const std::string preselected = EditText();
