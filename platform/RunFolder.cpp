@@ -1,5 +1,6 @@
 #include "platform/RunFolder.h"
 
+#include "platform/AnsiText.h"
 #include "platform/EarlierRuns.h"
 #include "platform/ProtectedFolder.h"
 #include "platform/RunFolderName.h"
@@ -22,10 +23,10 @@ constexpr int kNameAttempts = 16;
 // Whether the volume keeps access control lists. FAT, exFAT and RAM disks do not: there the staging folder's
 // protection would be dropped without a word, and its batch writable by every user before it runs.
 bool KeepsAccessControl(const char* folder) {
-    char volume[kTempBufferSize];
+    wchar_t volume[kTempBufferSize];
     DWORD flags = 0;
-    return ::GetVolumePathNameA(folder, volume, sizeof volume) &&
-           ::GetVolumeInformationA(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+    return ::GetVolumePathNameW(FromAnsi(folder).c_str(), volume, kTempBufferSize) &&
+           ::GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
            (flags & FILE_PERSISTENT_ACLS) != 0;
 }
 

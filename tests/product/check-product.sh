@@ -59,7 +59,7 @@ unlisted=$(unlisted_imports "$exe" "$allowed")
 check "every import is on the list of functions Windows XP has" test -z "$unlisted"
 # No ANSI call that hands out a name the program would use as a path: Windows converts such a name with the
 # code page's best-fit table, so a look-alike character can turn into a separator. Those are read wide.
-name_giving_ansi_calls='FindFirstFileA|FindFirstFileExA|FindNextFileA|GetModuleFileNameA|GetCommandLineA|GetFullPathNameA|GetLongPathNameA|GetShortPathNameA|GetCurrentDirectoryA|GetSystemDirectoryA|GetSystemWow64DirectoryA|GetWindowsDirectoryA|GetSystemWindowsDirectoryA|GetTempPathA|GetEnvironmentVariableA|GetEnvironmentStringsA|GetFinalPathNameByHandleA'
+name_giving_ansi_calls='FindFirstFileA|FindFirstFileExA|FindNextFileA|GetModuleFileNameA|GetCommandLineA|GetFullPathNameA|GetLongPathNameA|GetShortPathNameA|GetCurrentDirectoryA|GetSystemDirectoryA|GetSystemWow64DirectoryA|GetWindowsDirectoryA|GetSystemWindowsDirectoryA|GetTempPathA|GetEnvironmentVariableA|GetEnvironmentStringsA|GetFinalPathNameByHandleA|GetVolumePathNameA'
 ansi_names=$(imports_of "$exe" | awk '{ print $2 }' | grep -xE "$name_giving_ansi_calls")
 [ -z "$ansi_names" ] || echo "ANSI calls that hand out names: ${ansi_names//$'\n'/ }"
 check "imports no ANSI call that hands out a name" test -z "$ansi_names"
