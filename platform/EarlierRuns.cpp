@@ -124,3 +124,7 @@ void RemoveEarlierRunFolders(const char* tempFolder, const char* ownName) {
     } while (::FindNextFileA(search, &entry));
     ::FindClose(search);
 }
+
+bool RemoveRunFolderContents(const char* folder) {
+    return RemoveContents(folder, 0);
+}

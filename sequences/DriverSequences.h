@@ -14,6 +14,9 @@
 struct StartedBatch;
 struct WaitProgress;
 
+// What both front ends tell a user who runs the program without administrative rights.
+extern const char kAdministratorRightsMessage[];
+
 class DriverSequences : public HeadSizeSelection {
 public:
     DriverSequences(SystemServices& system, InstallerUi& ui) : m_system(system), m_ui(ui) {}
@@ -58,7 +61,8 @@ private:
     InstallerUi& m_ui;
     std::unique_ptr<HeldResource> m_installationGuard;
     // Held from its first use until the action ends: the reinstall path's uninstall and install, and all
-    // passes of Uninstall All, stage into the one folder.
-    std::unique_ptr<HeldResource> m_stagingFolder;
+    // passes of Uninstall All, stage into the one folder. Removed when the action goes back to the main
+    // window.
+    std::unique_ptr<HeldStagingFolder> m_stagingFolder;
     ActionResult m_result;
 };
