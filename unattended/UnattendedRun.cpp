@@ -41,7 +41,7 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
         return Finish(log, installed ? kExitSuccess : kExitNotInstalled);
     }
     if (!isAdministrator) {
-        log.Line("message: Please run the printer installation setup using administrative rights");
+        log.Line(std::string("message: ") + kAdministratorRightsMessage);
         return Finish(log, kExitNotAdministrator);
     }
     // Removing what is not there leaves the machine as asked: a deployment tool's uninstall may run twice.
