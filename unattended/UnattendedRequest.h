@@ -45,8 +45,8 @@ extern const char kPackageFolderName[];
 // - The width is exactly 48, 54, 56, 72, 80 or 104 ("72mm", "072", "" are invalid); /uninstall also takes
 //   "all" in any case.
 // - One action only. /port only with /install; the port is not empty, has at most kMaxPortNameChars
-// characters and passes
-//   IsSafePortName. /quiet, /passive and /log only with an action; not /quiet with /passive. No switch twice.
+//   characters and passes IsSafePortName. /quiet, /passive and /log only with an action; not /quiet with
+//   /passive. No switch twice.
 // - /? or /help anywhere gives Help and the rest is not judged: whoever asks for the usage gets it.
 // - Help and a refused line allow the usage box only without /quiet and /passive anywhere on the line (ui is
 //   Quiet when /quiet is there), so a deployment line never waits on a box; they keep the first /log whose
