@@ -28,14 +28,22 @@ CBrovalinPrintInstallerDlg::~CBrovalinPrintInstallerDlg() {
     m_progressWindow.m_onFinished = nullptr;
 }
 
-void CBrovalinPrintInstallerDlg::RunSequence(ActionResult (DriverSequences::*action)()) {
+std::optional<int> CBrovalinPrintInstallerDlg::CheckedHeadSize() const {
+    for (int index = 0; index < kHeadSizeCount; ++index) {
+        if (::IsDlgButtonChecked(m_hWnd, IDC_RADIO_48MM + index) == BST_CHECKED)
+            return index;
+    }
+    return std::nullopt;
+}
+
+void CBrovalinPrintInstallerDlg::RunSequence(DriverSequences::Action action, const ActionRequest& request) {
     // The waits for a batch handle the main window's messages too: a click that reaches the hidden window
     // then must not start a second action inside the first.
     if (m_bSequenceRunning)
         return;
     m_bSequenceRunning = true;
     try {
-        const ActionResult result = (m_sequences.*action)();
+        const ActionResult result = (m_sequences.*action)(request);
         m_bSequenceRunning = false;
         ShowResult(result);
     } catch (const RunStopped& stopped) {

@@ -27,13 +27,15 @@ protected:
 
 private:
     void OnPaint();
-    void OnInstall() { RunSequence(&DriverSequences::OnInstall); }
-    void OnUninstall() { RunSequence(&DriverSequences::OnUninstall); }
-    void OnUninstallAll() { RunSequence(&DriverSequences::OnUninstallAll); }
+    void OnInstall() { RunSequence(&DriverSequences::OnInstall, ActionRequest{CheckedHeadSize()}); }
+    void OnUninstall() { RunSequence(&DriverSequences::OnUninstall, ActionRequest{CheckedHeadSize()}); }
+    void OnUninstallAll() { RunSequence(&DriverSequences::OnUninstallAll, ActionRequest{}); }
+    // The head-size index of the first checked radio button; none when no button is checked.
+    std::optional<int> CheckedHeadSize() const;
     void OnExit();
     // While an action runs, the hidden main window must not end the program: Task Manager's End task and a
     // WM_CLOSE reach it as IDCANCEL, which would end the run half-way once the action returns.
-    void RunSequence(ActionResult (DriverSequences::*action)());
+    void RunSequence(DriverSequences::Action action, const ActionRequest& request);
     // An action's end as the window shows it (WindowExitCode): a completed action's window says whether the
     // drivers are as asked and Finish ends the loop; a failure after the main window was left ends it at once
     // with 1, a declined reinstall with 0; anything else leaves the main window as the action left it.

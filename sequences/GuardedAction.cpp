@@ -59,7 +59,8 @@ GuardedAction::~GuardedAction() {
     m_sequences.m_installationGuard.reset();
 }
 
-ActionResult DriverSequences::RunGuarded(void (DriverSequences::*action)()) {
+ActionResult DriverSequences::RunGuarded(void (DriverSequences::*action)(), const ActionRequest& request) {
+    m_request = request;
     m_result = ActionResult();
     {
         const GuardedAction guarded(*this);

@@ -54,19 +54,20 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
         return Finish(log, kExitActionFailed);
 
     DriverSequences sequences(system, ui);
+    const ActionRequest action{request.headSize};
     ActionResult result;
     switch (request.action) {
     case UnattendedAction::Install:
         log.Line("install the driver for " + WidthText(request.headSize) + " on port " + request.port);
-        result = sequences.OnInstall();
+        result = sequences.OnInstall(action);
         break;
     case UnattendedAction::Uninstall:
         log.Line("uninstall the driver for " + WidthText(request.headSize));
-        result = sequences.OnUninstall();
+        result = sequences.OnUninstall(action);
         break;
     case UnattendedAction::UninstallAll:
         log.Line("uninstall the drivers of all widths");
-        result = sequences.OnUninstallAll();
+        result = sequences.OnUninstallAll(action);
         break;
     default:
         return Finish(log, kExitInvalidCommandLine);

@@ -23,7 +23,7 @@ const char kStagingFolder[] = "C:\\Temp\\Brovalin";
 
 struct Action {
     const char* name;
-    ActionResult (DriverSequences::*run)();
+    DriverSequences::Action run;
 };
 const Action kActions[] = {
     {"Install", &DriverSequences::OnInstall},
@@ -35,7 +35,7 @@ class FieldSafety : public SequenceFixture {
 protected:
     void SetUp() override {
         SequenceFixture::SetUp();
-        ui.checkedHeadSize = 3;
+        selectedHeadSize = 3;
         ui.portAnswers.assign(2, std::string("USB002"));
         system.ports = {"COM1:", "USB002"};
     }
@@ -126,7 +126,7 @@ TEST_F(FieldSafety, StagingFolderThatCannotBeMadeStopsBeforeAnythingIsWritten) {
 TEST_F(FieldSafety, EveryBatchStartsInTheStagingFolderWithTheRunsTemporaryFolderAsTemp) {
     const struct {
         const char* what;
-        ActionResult (DriverSequences::*run)();
+        DriverSequences::Action run;
         bool installedFirst;
         size_t batches;
     } runs[] = {
@@ -158,7 +158,7 @@ TEST_F(FieldSafety, EveryBatchStartsInTheStagingFolderWithTheRunsTemporaryFolder
 TEST_F(FieldSafety, OneStagingFolderServesTheWholeRunAndIsMadeBeforeAnythingIsWritten) {
     const struct {
         const char* what;
-        ActionResult (DriverSequences::*run)();
+        DriverSequences::Action run;
         int batches;
     } runs[] = {
         {"reinstall: uninstall, then install", &DriverSequences::OnInstall, 2},
@@ -197,11 +197,11 @@ TEST_F(FieldSafety, EveryWayBackToTheMainWindowLeavesNoStagingFolderAndTheNextAc
     const struct {
         const char* what;
         bool installedFirst;
-        ActionResult (DriverSequences::*run)();
+        DriverSequences::Action run;
         std::function<void()> script;
         ActionStatus status;
     } ways[] = {
-        {"no width selected", false, &DriverSequences::OnInstall, [&] { ui.checkedHeadSize.reset(); },
+        {"no width selected", false, &DriverSequences::OnInstall, [&] { selectedHeadSize.reset(); },
          ActionStatus::Cancelled},
         {"width not installed", false, &DriverSequences::OnUninstall, [] {}, ActionStatus::NothingToDo},
         {"port dialog cancelled", false, &DriverSequences::OnInstall,
@@ -237,7 +237,7 @@ TEST_F(FieldSafety, EveryWayBackToTheMainWindowLeavesNoStagingFolderAndTheNextAc
         }
 
         // The next action of the same run.
-        ui.checkedHeadSize = 3;
+        selectedHeadSize = 3;
         ui.portAnswers.assign(1, std::string("USB002"));
         system.guardHeldElsewhere = false;
         system.portListStatus = PortListStatus::Listed;
@@ -275,7 +275,7 @@ TEST_F(FieldSafety, StagingFolderThatCannotBeEmptiedIsKeptForTheNextAction) {
 TEST_F(FieldSafety, StagedFileNotWrittenWholeStopsTheRunBeforeItsBatch) {
     const struct {
         const char* what;
-        ActionResult (DriverSequences::*run)();
+        DriverSequences::Action run;
         const char* stagedFile;
     } cases[] = {
         {"install batch", &DriverSequences::OnInstall, "C:\\Temp\\Brovalin\\install.bat"},
