@@ -53,24 +53,19 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
     if (!packageFound)
         return Finish(log, kExitActionFailed);
 
+    // Help, a refused line and no switch at all never come here: RunUnattendedMode answers them.
     DriverSequences sequences(system, ui);
     const ActionRequest action{request.headSize};
     ActionResult result;
-    switch (request.action) {
-    case UnattendedAction::Install:
+    if (request.action == UnattendedAction::Install) {
         log.Line("install the driver for " + WidthText(request.headSize) + " on port " + request.port);
         result = sequences.OnInstall(action);
-        break;
-    case UnattendedAction::Uninstall:
+    } else if (request.action == UnattendedAction::Uninstall) {
         log.Line("uninstall the driver for " + WidthText(request.headSize));
         result = sequences.OnUninstall(action);
-        break;
-    case UnattendedAction::UninstallAll:
+    } else {
         log.Line("uninstall the drivers of all widths");
         result = sequences.OnUninstallAll(action);
-        break;
-    default:
-        return Finish(log, kExitInvalidCommandLine);
     }
     ui.CloseProgressWindow();
     return Finish(log, JudgeActionOutcome(result, log));
