@@ -34,12 +34,7 @@ TEST_P(ReinstallBackToMainWindowTest, LeavesNoStagingFolderAndTheNextInstallRuns
     ASSERT_TRUE(PlaceInstalledGpd("x64", "72"));
     HWND main = nullptr;
     ASSERT_TRUE(StartProgram(&main));
-    ASSERT_TRUE(ChooseHeadSize(main, kRadio72mm));
-    ASSERT_TRUE(uidriver::PostClick(main, kInstallButtonId));
-    uidriver::MessageBoxInfo question;
-    ASSERT_TRUE(WaitForMessageBox(&question));
-    ASSERT_EQ(question.text, kReinstallQuestion);
-    ASSERT_TRUE(AnswerMessageBox(question, IDYES));
+    ASSERT_NO_FATAL_FAILURE(AnswerReinstallQuestion(main, kRadio72mm, IDYES));
 
     // The uninstall has run (and staged) by the time the port dialog opens.
     HWND portDialog = nullptr;
