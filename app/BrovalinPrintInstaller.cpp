@@ -10,8 +10,6 @@
 #include "platform/Win32SystemServices.h"
 #include "toolkit/MessageBox.h"
 
-#include <cstdlib>
-
 // The three global objects, defined in this one file so that they are constructed in this order. Only this
 // file names the two dialogs: it hands them to the front end that runs, which alone shows them.
 CBrovalinPrintInstallerApp theApp;
@@ -19,12 +17,12 @@ namespace {
 CPrinterPortSelection g_dlgPortSelection;
 CPrinterInstallProgress g_dlgProgress;
 
-// A system library or function that cannot be had: the text in a message box, then exit code 1.
+// A system library or function that cannot be had: the text in a message box; the run ends with exit code 1.
 class FatalErrorBox : public FatalErrorReporter {
 public:
     [[noreturn]] void Fail(const char* message) override {
         AfxMessageBox(message, MB_OK);
-        std::exit(1);
+        throw RunStopped{1};
     }
 };
 
@@ -42,15 +40,20 @@ BOOL CBrovalinPrintInstallerApp::InitInstance() {
     }
 
     FatalErrorBox fatalError;
-    // From the system folder, never from beside the program. It stays loaded as long as the windows that use
-    // its classes (the progress bar).
-    const SystemLibrary commonControls("comctl32.dll", fatalError);
-    InitCommonControlsFrom(commonControls);
+    try {
+        // From the system folder, never from beside the program. It stays loaded as long as the windows that
+        // use its classes (the progress bar).
+        const SystemLibrary commonControls("comctl32.dll", fatalError);
+        InitCommonControlsFrom(commonControls);
 
-    Win32SystemServices system(fatalError);
-    CBrovalinPrintInstallerDlg dlg(system, g_dlgPortSelection, g_dlgProgress);
-    m_pMainWnd = &dlg;
-    dlg.DoModal();
+        Win32SystemServices system(fatalError);
+        CBrovalinPrintInstallerDlg dlg(system, g_dlgPortSelection, g_dlgProgress);
+        m_pMainWnd = &dlg;
+        dlg.DoModal();
+        m_nExitCode = dlg.ExitCode();
+    } catch (const RunStopped& stopped) {
+        m_nExitCode = stopped.exitCode;
+    }
     m_pMainWnd = nullptr;
     // Ends the application without a message loop of its own.
     return FALSE;

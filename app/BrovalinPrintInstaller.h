@@ -10,7 +10,7 @@ public:
     int ExitInstance() override { return m_nExitCode; }
 
 private:
-    // The exit code of a run started with switches; the interactive program ends with 0 here.
+    // The exit code of the run: the unattended action's, or the one the main dialog ended with.
     int m_nExitCode = 0;
 };
 

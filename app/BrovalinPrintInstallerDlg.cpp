@@ -2,11 +2,11 @@
 
 #include "app/BrovalinPrintInstaller.h"
 #include "app/resource.h"
+#include "platform/FatalError.h"
+#include "sequences/WindowExitCode.h"
 #include "toolkit/MessageBox.h"
 
 #include <shlobj.h>
-
-#include <cstdlib>
 
 const CommandBinding<CBrovalinPrintInstallerDlg> CBrovalinPrintInstallerDlg::kCommandBindings[4] = {
     {IDCANCEL, &CBrovalinPrintInstallerDlg::OnExit},
@@ -19,24 +19,56 @@ CBrovalinPrintInstallerDlg::CBrovalinPrintInstallerDlg(SystemServices& system,
                                                        CPrinterPortSelection& portDialog,
                                                        CPrinterInstallProgress& progressWindow)
     : CDialog(IDD_BROVALINPRINTINSTALLER_DIALOG), m_hIcon(theApp.LoadIcon(IDR_MAINFRAME)),
-      m_progressWindow(progressWindow), m_ui(*this, portDialog, progressWindow), m_sequences(system, m_ui) {}
+      m_progressWindow(progressWindow), m_ui(*this, portDialog, progressWindow), m_sequences(system, m_ui) {
+    // Finish (or Enter, or Escape) in the completed window ends this dialog's loop, and with it the run.
+    m_progressWindow.m_onFinished = [this] { EndDialog(IDOK); };
+}
 
-void CBrovalinPrintInstallerDlg::RunSequence(ActionResult (DriverSequences::*action)()) {
+CBrovalinPrintInstallerDlg::~CBrovalinPrintInstallerDlg() {
+    m_progressWindow.m_onFinished = nullptr;
+}
+
+std::optional<int> CBrovalinPrintInstallerDlg::CheckedHeadSize() const {
+    for (int index = 0; index < kHeadSizeCount; ++index) {
+        if (::IsDlgButtonChecked(m_hWnd, IDC_RADIO_48MM + index) == BST_CHECKED)
+            return index;
+    }
+    return std::nullopt;
+}
+
+void CBrovalinPrintInstallerDlg::RunSequence(DriverSequences::Action action, const ActionRequest& request) {
     // The waits for a batch handle the main window's messages too: a click that reaches the hidden window
     // then must not start a second action inside the first.
     if (m_bSequenceRunning)
         return;
     m_bSequenceRunning = true;
-    const ActionResult result = (m_sequences.*action)();
-    m_bSequenceRunning = false;
-    ShowResult(result);
+    try {
+        const ActionResult result = (m_sequences.*action)(request);
+        m_bSequenceRunning = false;
+        ShowResult(result);
+    } catch (const RunStopped& stopped) {
+        // A system library the action needed cannot be had (the user has been told): caught here, before it
+        // would cross the dialog procedure into Windows' code.
+        m_bSequenceRunning = false;
+        EndWithExitCode(stopped.exitCode);
+    }
 }
 
 void CBrovalinPrintInstallerDlg::ShowResult(const ActionResult& result) {
+    const std::optional<int> exitCode = WindowExitCode(result);
+    if (!exitCode)
+        return;
+    m_nExitCode = *exitCode;
+    // A completed action's window waits for Finish; any other end leaves at once.
     if (result.status == ActionStatus::Done)
         m_progressWindow.ShowOutcome(result.check);
-    else if (result.endsRun)
-        std::exit(result.status == ActionStatus::Failed ? 1 : 0);
+    else
+        EndDialog(IDCANCEL);
+}
+
+void CBrovalinPrintInstallerDlg::EndWithExitCode(int exitCode) {
+    m_nExitCode = exitCode;
+    EndDialog(IDCANCEL);
 }
 
 void CBrovalinPrintInstallerDlg::OnExit() {
@@ -50,8 +82,8 @@ BOOL CBrovalinPrintInstallerDlg::OnInitDialog() {
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
     if (!::IsUserAnAdmin()) {
-        AfxMessageBox("Please run the printer installation setup using administrative rights", MB_OK);
-        std::exit(1);
+        AfxMessageBox(kAdministratorRightsMessage, MB_OK);
+        EndWithExitCode(1);
     }
     return TRUE;
 }

@@ -13,6 +13,10 @@ public:
     // The port dialog and the progress window are shown by this window's sequences alone.
     CBrovalinPrintInstallerDlg(SystemServices& system, CPrinterPortSelection& portDialog,
                                CPrinterInstallProgress& progressWindow);
+    ~CBrovalinPrintInstallerDlg() override;
+
+    // What the program ends with once the dialog's loop has ended: 0 unless the window said otherwise.
+    int ExitCode() const { return m_nExitCode; }
 
     HICON m_hIcon;
 
@@ -23,17 +27,21 @@ protected:
 
 private:
     void OnPaint();
-    void OnInstall() { RunSequence(&DriverSequences::OnInstall); }
-    void OnUninstall() { RunSequence(&DriverSequences::OnUninstall); }
-    void OnUninstallAll() { RunSequence(&DriverSequences::OnUninstallAll); }
+    void OnInstall() { RunSequence(&DriverSequences::OnInstall, ActionRequest{CheckedHeadSize()}); }
+    void OnUninstall() { RunSequence(&DriverSequences::OnUninstall, ActionRequest{CheckedHeadSize()}); }
+    void OnUninstallAll() { RunSequence(&DriverSequences::OnUninstallAll, ActionRequest{}); }
+    // The head-size index of the first checked radio button; none when no button is checked.
+    std::optional<int> CheckedHeadSize() const;
     void OnExit();
     // While an action runs, the hidden main window must not end the program: Task Manager's End task and a
     // WM_CLOSE reach it as IDCANCEL, which would end the run half-way once the action returns.
-    void RunSequence(ActionResult (DriverSequences::*action)());
-    // An action's end as the window shows it: a completed action's window says whether the drivers are as
-    // asked; a failure after the main window was left ends the program with 1, a declined reinstall with 0;
-    // anything else leaves the main window as the action left it.
+    void RunSequence(DriverSequences::Action action, const ActionRequest& request);
+    // An action's end as the window shows it (WindowExitCode): a completed action's window says whether the
+    // drivers are as asked and Finish ends the loop; a failure after the main window was left ends it at once
+    // with 1, a declined reinstall with 0; anything else leaves the main window as the action left it.
     void ShowResult(const ActionResult& result);
+    // Ends the dialog's loop; the program then ends with `exitCode`.
+    void EndWithExitCode(int exitCode);
 
     static const CommandBinding<CBrovalinPrintInstallerDlg> kCommandBindings[4];
 
@@ -41,4 +49,6 @@ private:
     CMainWindowUi m_ui;
     DriverSequences m_sequences;
     bool m_bSequenceRunning = false;
+    // Set when an action leaves the main window for good; Exit, Finish and every other ending return it.
+    int m_nExitCode = 0;
 };

@@ -22,10 +22,6 @@ public:
     }
     void HideMainWindow() override { m_mainDialog.ShowWindow(SW_HIDE); }
     void RestoreMainWindow() override { m_mainDialog.ShowWindow(SW_RESTORE); }
-    bool IsHeadSizeChecked(int index) override {
-        return ::SendDlgItemMessageA(m_mainDialog.m_hWnd, IDC_RADIO_48MM + index, BM_GETCHECK, 0, 0) ==
-               BST_CHECKED;
-    }
     bool AskForPort(const std::vector<std::string>& ports, std::string& port) override {
         m_portDialog.m_ports = ports;
         if (m_portDialog.DoModal() != IDOK)
@@ -35,7 +31,6 @@ public:
     }
     void OpenProgressWindow() override { m_progressWindow.OpenProgressWindow(m_mainDialog); }
     void SetInstallProgress(int position) override { m_progressWindow.SetInstallProgress(position); }
-    int GetInstallProgress() override { return m_progressWindow.GetInstallProgress(); }
     void DestroyProgressWindow() override { m_progressWindow.DestroyWindow(); }
     // The windows show what a sequence did through the bar and the messages alone.
     void Report(const SequenceEvent&) override {}

@@ -19,7 +19,6 @@
 
 #include <shlobj.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -56,8 +55,7 @@ public:
     explicit LoggedFatalError(InstallLog& log) : m_log(log) {}
     [[noreturn]] void Fail(const char* message) override {
         m_log.Line(std::string("message: ") + message);
-        LogExitCode(m_log, kExitActionFailed);
-        std::exit(kExitActionFailed);
+        throw RunStopped{kExitActionFailed};
     }
 
 private:
@@ -123,14 +121,19 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
          MayRunPackage(package.finalPath, package.linksResolved, account.localSystem, log) &&
          ReadPackageFrom(package));
     LoggedFatalError fatalError(log);
-    // The progress bar's class, for /passive; loaded by full path like every library the program needs.
-    std::unique_ptr<SystemLibrary> commonControls;
-    if (request.ui == UnattendedUi::Passive) {
-        commonControls = std::make_unique<SystemLibrary>("comctl32.dll", fatalError);
-        InitCommonControlsFrom(*commonControls);
+    try {
+        // The progress bar's class, for /passive; loaded by full path like every library the program needs.
+        std::unique_ptr<SystemLibrary> commonControls;
+        if (request.ui == UnattendedUi::Passive) {
+            commonControls = std::make_unique<SystemLibrary>("comctl32.dll", fatalError);
+            InitCommonControlsFrom(*commonControls);
+        }
+        PassiveProgress passive(progressWindow);
+        UnattendedInstallerUi ui(request, log, request.ui == UnattendedUi::Passive ? &passive : nullptr);
+        Win32SystemServices system(fatalError);
+        return RunUnattendedAction(request, ::IsUserAnAdmin() != FALSE, packageFound, system, ui, log);
+    } catch (const RunStopped& stopped) {
+        LogExitCode(log, stopped.exitCode);
+        return stopped.exitCode;
     }
-    PassiveProgress passive(progressWindow);
-    UnattendedInstallerUi ui(request, log, request.ui == UnattendedUi::Passive ? &passive : nullptr);
-    Win32SystemServices system(fatalError);
-    return RunUnattendedAction(request, ::IsUserAnAdmin() != FALSE, packageFound, system, ui, log);
 }

@@ -5,8 +5,6 @@
 
 #include <commctrl.h>
 
-#include <cstdlib>
-
 const CommandBinding<CPrinterInstallProgress> CPrinterInstallProgress::kCommandBindings[2] = {
     {IDCANCEL, &CPrinterInstallProgress::OnExit},
     {IDOK, &CPrinterInstallProgress::OnFinish},
@@ -42,14 +40,16 @@ void CPrinterInstallProgress::OnFinish() {
     if (!m_bCompleted)
         return;
     OnOK();
-    std::exit(m_nFinishExitCode);
+    if (m_onFinished)
+        m_onFinished();
 }
 
 void CPrinterInstallProgress::OnExit() {
     if (!m_bCompleted)
         return;
     OnCancel();
-    std::exit(m_nFinishExitCode);
+    if (m_onFinished)
+        m_onFinished();
 }
 
 void CPrinterInstallProgress::OpenProgressWindow(CWnd& mainDialog) {
@@ -57,7 +57,6 @@ void CPrinterInstallProgress::OpenProgressWindow(CWnd& mainDialog) {
     // A window made earlier and destroyed since left its bar handle behind; the new window attaches anew.
     m_progress.m_hWnd = nullptr;
     m_bCompleted = false;
-    m_nFinishExitCode = 0;
     Create(IDD_PRINTER_INSTALL_PROGRESS);
     ShowWindow(SW_RESTORE);
 }
@@ -77,7 +76,6 @@ int CPrinterInstallProgress::GetInstallProgress() {
 }
 
 void CPrinterInstallProgress::ShowOutcome(const DriverCheck& check) {
-    m_nFinishExitCode = check.Holds() ? 0 : 1;
     const HWND completion = GetDlgItem(IDC_STATIC_COMPLETED);
     char templateText[kCompletionTextBufferSize] = {};
     ::GetWindowTextA(completion, templateText, sizeof templateText);

@@ -5,6 +5,8 @@
 #include "sequences/DriverCheck.h"
 #include "toolkit/Dialog.h"
 
+#include <functional>
+
 class CPrinterInstallProgress : public CDialog {
 public:
     CPrinterInstallProgress();
@@ -15,16 +17,16 @@ public:
     void SetInstallProgress(int position);
     int GetInstallProgress();
     // After the action's end, in the completed state: where the drivers are not as asked, the completion
-    // text says so instead and Finish ends the program with exit code 1; a restart the package asked for adds
-    // a line.
+    // text says so instead; a restart the package asked for adds a line.
     void ShowOutcome(const DriverCheck& check);
 
     CProgressCtrl m_progress;
     // Set by position 100. Until then the window cannot be closed in any way: a batch may still be running,
     // and ending the program then would abandon the run half-way with a success code.
     bool m_bCompleted = false;
-    // What Finish (or Enter, or Escape) ends the program with once completed.
-    int m_nFinishExitCode = 0;
+    // What Finish (or Enter, or Escape) does once completed, after the window is hidden: the main window ends
+    // its loop there. Nothing in an unattended run, which closes the window itself.
+    std::function<void()> m_onFinished;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kMaxPortChars = 20;
-
 // The port text ends up inside install.bat, which is then run: refuse text the command processor would
 // act on.
 void DDV_SafePortName(CDataExchange* pDX, const std::string& value) {
@@ -25,7 +23,7 @@ void CPrinterPortSelection::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_COMBO_PORTS, m_cbPorts);
     DDX_CBString(pDX, IDC_COMBO_PORTS, m_strPort);
-    DDV_MaxChars(pDX, m_strPort, kMaxPortChars);
+    DDV_MaxChars(pDX, m_strPort, static_cast<int>(kMaxPortNameChars));
     DDV_SafePortName(pDX, m_strPort);
 }
 

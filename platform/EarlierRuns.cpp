@@ -119,3 +119,8 @@ void RemoveEarlierRunFolders(const char* tempFolder, const char* ownName) {
     } while (::FindNextFileW(search, &entry));
     ::FindClose(search);
 }
+
+bool RemoveRunFolderContents(const char* folder) {
+    const std::wstring wide = FromAnsi(folder);
+    return !wide.empty() && RemoveContents(wide, 0);
+}

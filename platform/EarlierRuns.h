@@ -8,3 +8,7 @@
 // that lets nobody else change it, a plain folder (no link). Each is held while it is judged and emptied, so
 // that it cannot be swapped for a link that the walk would follow; links in it are removed, never followed.
 void RemoveEarlierRunFolders(const char* tempFolder, const char* ownName);
+
+// Deletes what the run's own folder `folder` (no final backslash) holds, depth first; links in it are
+// removed, never followed. False when something stays.
+bool RemoveRunFolderContents(const char* folder);

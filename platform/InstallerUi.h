@@ -19,8 +19,6 @@ public:
 
     virtual void HideMainWindow() = 0;
     virtual void RestoreMainWindow() = 0;
-    // Whether the radio button of head-size index `index` (0..5) is checked.
-    virtual bool IsHeadSizeChecked(int index) = 0;
 
     // Shows the port dialog modally with `ports` to choose from. True when the user confirmed; `port` then
     // holds the chosen text.
@@ -28,7 +26,6 @@ public:
 
     virtual void OpenProgressWindow() = 0;
     virtual void SetInstallProgress(int position) = 0;
-    virtual int GetInstallProgress() = 0;
     virtual void DestroyProgressWindow() = 0;
 
     // What the sequence did (see SequenceEvent).

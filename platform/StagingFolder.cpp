@@ -1,15 +1,31 @@
 #include "platform/StagingFolder.h"
 
+#include "platform/EarlierRuns.h"
 #include "platform/ProtectedFolder.h"
+
+#include <string>
 
 namespace {
 
-class HeldFolder : public HeldResource {
+class HeldFolder : public HeldStagingFolder {
 public:
-    explicit HeldFolder(UniqueHandle handle) : m_handle(std::move(handle)) {}
+    HeldFolder(UniqueHandle handle, const char* path) : m_handle(std::move(handle)), m_path(path) {}
+
+    // Emptied while still held, so that the folder cannot be swapped for a link that the walk would follow;
+    // only an empty folder is let go and removed.
+    bool Remove() override {
+        if (!m_handle.valid())
+            return true;
+        if (!RemoveRunFolderContents(m_path.c_str()))
+            return false;
+        m_handle = UniqueHandle();
+        ::RemoveDirectoryA(m_path.c_str());
+        return true;
+    }
 
 private:
     UniqueHandle m_handle;
+    std::string m_path;
 };
 
 } // namespace
@@ -27,7 +43,7 @@ StagingFolder MakeOwnStagingFolder(const char* path) {
         result.status = StagingFolderStatus::Changed;
         return result;
     }
-    result.held = std::make_unique<HeldFolder>(std::move(held));
+    result.held = std::make_unique<HeldFolder>(std::move(held), path);
     result.status = StagingFolderStatus::Ready;
     return result;
 }

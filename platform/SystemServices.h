@@ -96,8 +96,8 @@ struct HiddenStart {
     ProcessOutput* output = nullptr;
 };
 
-// Something the system holds for us until the object goes: the staging folder held open, the machine-wide
-// guard against a second installation.
+// Something the system holds for us until the object goes: the machine-wide guard against a second
+// installation.
 class HeldResource {
 public:
     virtual ~HeldResource() = default;
@@ -109,9 +109,19 @@ enum class StagingFolderStatus {
     CannotCreate, // the temporary folder is missing, or the folder could not be created
     Changed,      // the name was taken, or what was created is not the plain folder asked for
 };
+// The staging folder of one action, held open without delete sharing while the object lives. Let go, the
+// folder stays where it is with what was staged in it (an action that ends the run leaves it for whoever
+// looks afterwards); removed, it is gone, so that the next action of the same run creates it anew.
+class HeldStagingFolder {
+public:
+    virtual ~HeldStagingFolder() = default;
+    // Deletes everything in the folder, then the folder. False when something in it could not be deleted: the
+    // folder is then still held, ours, and can be staged into again.
+    virtual bool Remove() = 0;
+};
 struct StagingFolder {
     StagingFolderStatus status = StagingFolderStatus::CannotCreate;
-    std::unique_ptr<HeldResource> held; // set when Ready; the folder stays held while it lives
+    std::unique_ptr<HeldStagingFolder> held; // set when Ready
 };
 
 // One loaded INF file; closed when the object goes.

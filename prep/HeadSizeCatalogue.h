@@ -7,7 +7,8 @@ constexpr int kHeadSizeCount = 6;
 extern const char g_szHeadSizeMm[kHeadSizeCount][5];
 extern const char g_szHeadDots[kHeadSizeCount][5];
 
-// The port chosen by the last install of this run; "USB001" until then. Only the install sequence writes it.
+// The port chosen by the last install of this run; the default port (prep/PortName.h) until then. Only the
+// install sequence writes it.
 constexpr int kPortNameBufferSize = 100;
 extern char g_szPortName[kPortNameBufferSize];
 

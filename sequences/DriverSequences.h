@@ -6,6 +6,7 @@
 #include "platform/InstallerUi.h"
 #include "platform/SystemServices.h"
 #include "prep/HeadSizeCatalogue.h"
+#include "sequences/ActionRequest.h"
 #include "sequences/ActionResult.h"
 
 #include <memory>
@@ -14,24 +15,36 @@
 struct StartedBatch;
 struct WaitProgress;
 
+// What both front ends tell a user who runs the program without administrative rights.
+extern const char kAdministratorRightsMessage[];
+
 class DriverSequences : public HeadSizeSelection {
 public:
     DriverSequences(SystemServices& system, InstallerUi& ui) : m_system(system), m_ui(ui) {}
     DriverSequences(const DriverSequences&) = delete;
     DriverSequences& operator=(const DriverSequences&) = delete;
 
-    // Sets m_nHeadSize from the first checked radio button; without one, says so and answers false.
+    // One of the three actions, as a front end starts it with its request.
+    using Action = ActionResult (DriverSequences::*)(const ActionRequest& request);
+
+    // Sets m_nHeadSize from the width the request names; without one, says so and answers false.
     bool ReadSelectedHeadSize();
 
-    ActionResult OnInstall() { return RunGuarded(&DriverSequences::Install); }
-    ActionResult OnUninstall() { return RunGuarded(&DriverSequences::Uninstall); }
-    ActionResult OnUninstallAll() { return RunGuarded(&DriverSequences::UninstallAll); }
+    ActionResult OnInstall(const ActionRequest& request) {
+        return RunGuarded(&DriverSequences::Install, request);
+    }
+    ActionResult OnUninstall(const ActionRequest& request) {
+        return RunGuarded(&DriverSequences::Uninstall, request);
+    }
+    ActionResult OnUninstallAll(const ActionRequest& request) {
+        return RunGuarded(&DriverSequences::UninstallAll, request);
+    }
     void RunUninstallForSize(int headSize);
 
 private:
     // Holds the machine-wide installation guard and the staging folder for the action.
     friend class GuardedAction;
-    ActionResult RunGuarded(void (DriverSequences::*action)());
+    ActionResult RunGuarded(void (DriverSequences::*action)(), const ActionRequest& request);
     void Install();
     // The install proper, after the probe; `reinstall`: it follows the uninstall of the same width.
     void InstallWidth(bool reinstall);
@@ -42,6 +55,8 @@ private:
     void UninstallAll();
     // Opens the progress window: from here on the main window stays hidden.
     void OpenProgress();
+    // Moves the progress window's bar; the sequence keeps the position itself rather than read it back.
+    void MoveBar(int position);
     // Ends the action as failed with `message`, which the user is shown.
     void Fail(const std::string& message);
     // Fails with `problem` unless it is empty; true when it did.
@@ -58,7 +73,11 @@ private:
     InstallerUi& m_ui;
     std::unique_ptr<HeldResource> m_installationGuard;
     // Held from its first use until the action ends: the reinstall path's uninstall and install, and all
-    // passes of Uninstall All, stage into the one folder.
-    std::unique_ptr<HeldResource> m_stagingFolder;
+    // passes of Uninstall All, stage into the one folder. Removed when the action goes back to the main
+    // window.
+    std::unique_ptr<HeldStagingFolder> m_stagingFolder;
+    ActionRequest m_request;
     ActionResult m_result;
+    // Where the sequence last moved the bar (the waits for a batch step it further on their own).
+    int m_nBarPosition = 0;
 };

@@ -1,8 +1,12 @@
 // What one action holds for its whole run: the machine-wide guard (a second program's action is refused
-// until the first has ended) and the staging folder.
+// until the first has ended) and the staging folder, made at its first need and removed when the action goes
+// back to the main window.
 #include "sequences/DriverSequences.h"
 
 #include "sequences/SequenceSteps.h"
+
+const char kAdministratorRightsMessage[] =
+    "Please run the printer installation setup using administrative rights";
 
 namespace {
 const char kInstallationInProgressMessage[] =
@@ -44,13 +48,19 @@ GuardedAction::GuardedAction(DriverSequences& sequences) : m_sequences(sequences
 }
 
 GuardedAction::~GuardedAction() {
-    if (m_held) {
+    if (!m_held)
+        return;
+    // An action that goes back to the main window leaves no staging folder behind: the next action of the
+    // same run creates it anew. One whose contents could not all be deleted stays held, ours, for the next
+    // action to stage into. An action that ends the run leaves what it staged for whoever looks afterwards.
+    if (m_sequences.m_stagingFolder &&
+        (m_sequences.m_result.endsRun || m_sequences.m_stagingFolder->Remove()))
         m_sequences.m_stagingFolder.reset();
-        m_sequences.m_installationGuard.reset();
-    }
+    m_sequences.m_installationGuard.reset();
 }
 
-ActionResult DriverSequences::RunGuarded(void (DriverSequences::*action)()) {
+ActionResult DriverSequences::RunGuarded(void (DriverSequences::*action)(), const ActionRequest& request) {
+    m_request = request;
     m_result = ActionResult();
     {
         const GuardedAction guarded(*this);

@@ -70,7 +70,7 @@ void DriverSequences::InstallWidth(bool reinstall) {
     }
 
     OpenProgress();
-    m_ui.SetInstallProgress(10);
+    MoveBar(10);
 
     const StagingNames names(m_system, m_ui, m_nHeadSize,
                              {StagedName::Folder, StagedName::InstallBatch, StagedName::DescriptionFile,
@@ -96,14 +96,14 @@ void DriverSequences::InstallWidth(bool reinstall) {
     }
     if (Stopped(StagePlatformBinaries(m_system, m_ui, *this)))
         return;
-    m_ui.SetInstallProgress(20);
+    MoveBar(20);
 
     // Past this point the main window is hidden and the progress window has no button: a failure ends the
     // program in the front end.
     if (!CanOpenForReading(m_system, m_ui, launchPath)) {
         return Fail(kInstallBatchMissingMessage);
     }
-    m_ui.SetInstallProgress(30);
+    MoveBar(30);
 
     StartedBatch batch =
         StartBatchHidden(m_system, m_ui, BatchFolders{names[StagedName::Folder], names.TempFolder()},
@@ -112,10 +112,10 @@ void DriverSequences::InstallWidth(bool reinstall) {
         m_result.batchNotStarted = true;
         return Fail(kInstallBatchNotStartedMessage);
     }
-    m_ui.SetInstallProgress(40);
+    MoveBar(40);
 
     WaitAndKeep(batch, kInstallWait);
     m_result.check = CheckDrivers(m_system, reinstall ? CheckedAction::Reinstall : CheckedAction::Install,
                                   m_nHeadSize, m_result.batches, names[StagedName::DescriptionFile]);
-    m_ui.SetInstallProgress(100);
+    MoveBar(100);
 }

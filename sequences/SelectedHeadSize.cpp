@@ -5,11 +5,9 @@ const char kNoHeadSizeSelectedMessage[] = "Please select a printer from the list
 }
 
 bool DriverSequences::ReadSelectedHeadSize() {
-    for (int index = 0; index < kHeadSizeCount; ++index) {
-        if (m_ui.IsHeadSizeChecked(index)) {
-            m_nHeadSize = index;
-            return true;
-        }
+    if (m_request.headSize && *m_request.headSize >= 0 && *m_request.headSize < kHeadSizeCount) {
+        m_nHeadSize = *m_request.headSize;
+        return true;
     }
     m_ui.ShowMessage(kNoHeadSizeSelectedMessage, MessageButtons::Ok);
     return false;

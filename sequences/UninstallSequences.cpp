@@ -55,16 +55,16 @@ void DriverSequences::Uninstall() {
 
 void DriverSequences::UninstallWidth(bool judged) {
     OpenProgress();
-    m_ui.SetInstallProgress(10);
+    MoveBar(10);
 
     const StagingNames names(m_system, m_ui, m_nHeadSize, {StagedName::Folder, StagedName::UninstallBatch});
     if (Stopped(NamesProblem(names)) || Stopped(UseStagingFolder(names[StagedName::Folder])))
         return;
-    m_ui.SetInstallProgress(20);
+    MoveBar(20);
 
     if (Stopped(StageUninstallBatch(m_system, m_ui, *this, names[StagedName::UninstallBatch])))
         return;
-    m_ui.SetInstallProgress(30);
+    MoveBar(30);
 
     // A batch that could not be started has nothing to wait for; the purge still removes what it can.
     StartedBatch batch = StartUninstallBatch(m_system, m_ui, names, m_nHeadSize);
@@ -76,23 +76,23 @@ void DriverSequences::UninstallWidth(bool judged) {
     RemoveProviderOemInfs(m_system, m_ui);
     if (judged)
         m_result.check = CheckDrivers(m_system, CheckedAction::Uninstall, m_nHeadSize, m_result.batches);
-    m_ui.SetInstallProgress(100);
+    MoveBar(100);
 }
 
 void DriverSequences::UninstallAll() {
     OpenProgress();
     for (int headSize = 0; headSize < kHeadSizeCount; ++headSize) {
         // Each pass starts at its own share of the bar, even if the pass before had climbed past it.
-        m_ui.SetInstallProgress(15 * headSize);
+        MoveBar(15 * headSize);
         m_nHeadSize = headSize;
         RunUninstallForSize(headSize);
         if (m_result.status != ActionStatus::Done)
             return;
     }
-    m_ui.SetInstallProgress(90);
+    MoveBar(90);
     RemoveProviderOemInfs(m_system, m_ui);
     m_result.check = CheckDrivers(m_system, CheckedAction::UninstallAll, m_nHeadSize, m_result.batches);
-    m_ui.SetInstallProgress(100);
+    MoveBar(100);
 }
 
 void DriverSequences::RunUninstallForSize(int headSize) {
@@ -101,11 +101,11 @@ void DriverSequences::RunUninstallForSize(int headSize) {
     const StagingNames names(m_system, m_ui, m_nHeadSize, {StagedName::Folder, StagedName::UninstallBatch});
     if (Stopped(NamesProblem(names)) || Stopped(UseStagingFolder(names[StagedName::Folder])))
         return;
-    m_ui.SetInstallProgress(m_ui.GetInstallProgress() + 5);
+    MoveBar(m_nBarPosition + 5);
 
     if (Stopped(StageUninstallBatch(m_system, m_ui, *this, names[StagedName::UninstallBatch])))
         return;
-    m_ui.SetInstallProgress(m_ui.GetInstallProgress() + 5);
+    MoveBar(m_nBarPosition + 5);
 
     StartedBatch batch = StartUninstallBatch(m_system, m_ui, names, m_nHeadSize);
     if (!batch.process) {
@@ -114,14 +114,20 @@ void DriverSequences::RunUninstallForSize(int headSize) {
     }
     // The first second that the batch runs moves the bar by 6, each further one by 1, to at most 10 above
     // where it stood when the batch started.
-    const int started = m_ui.GetInstallProgress();
+    const int started = m_nBarPosition;
     WaitAndKeep(batch, WaitProgress{started + 5, started + 10, 1});
 }
 
 void DriverSequences::OpenProgress() {
     // From here on the main window stays hidden: whatever the action's end, the program ends with it.
     m_result.endsRun = true;
+    m_nBarPosition = 0;
     m_ui.OpenProgressWindow();
+}
+
+void DriverSequences::MoveBar(int position) {
+    m_nBarPosition = position;
+    m_ui.SetInstallProgress(position);
 }
 
 void DriverSequences::Fail(const std::string& message) {

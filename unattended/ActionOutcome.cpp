@@ -5,6 +5,9 @@
 int JudgeActionOutcome(const ActionResult& result, InstallLog& log) {
     if (result.status == ActionStatus::Busy)
         return kExitInstallInProgress;
+    // The width was not installed, or the installed driver was kept: the machine is as asked.
+    if (result.status == ActionStatus::NothingToDo)
+        return kExitSuccess;
     if (result.status != ActionStatus::Done || result.batchNotStarted)
         return kExitActionFailed;
     for (const WidthFinding& finding : result.check.findings)

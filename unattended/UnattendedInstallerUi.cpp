@@ -35,14 +35,12 @@ bool UnattendedInstallerUi::AskForPort(const std::vector<std::string>& ports, st
 }
 
 void UnattendedInstallerUi::OpenProgressWindow() {
-    m_position = 0;
     m_progressOpen = true;
     if (m_progress != nullptr)
         m_progress->Open();
 }
 
 void UnattendedInstallerUi::SetInstallProgress(int position) {
-    m_position = position;
     if (m_progress != nullptr)
         m_progress->Set(position);
 }

@@ -32,11 +32,9 @@ public:
     MessageAnswer ShowMessage(const char* text, MessageButtons buttons) override;
     void HideMainWindow() override {}
     void RestoreMainWindow() override {}
-    bool IsHeadSizeChecked(int index) override { return index == m_request.headSize; }
     bool AskForPort(const std::vector<std::string>& ports, std::string& port) override;
     void OpenProgressWindow() override;
     void SetInstallProgress(int position) override;
-    int GetInstallProgress() override { return m_position; }
     void DestroyProgressWindow() override { CloseProgressWindow(); }
     // Each event becomes a log line: what an administrator needs to know afterwards.
     void Report(const SequenceEvent& event) override;
@@ -47,7 +45,6 @@ private:
     const UnattendedRequest& m_request;
     InstallLog& m_log;
     ProgressDisplay* m_progress;
-    int m_position = 0;
     bool m_progressOpen = false;
     // One for each batch started, kept for the run: a process may hand over output until it is closed.
     std::vector<std::unique_ptr<BatchOutputLog>> m_batchOutputs;

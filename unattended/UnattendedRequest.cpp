@@ -167,9 +167,9 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
         case Switch::Port:
             if (value.empty())
                 return Invalid("The port name is empty");
-            if (value.size() > kMaxUnattendedPortChars)
+            if (value.size() > kMaxPortNameChars)
                 return Invalid("The port name " + Quoted(value) + " is longer than " +
-                               std::to_string(kMaxUnattendedPortChars) + " characters");
+                               std::to_string(kMaxPortNameChars) + " characters");
             if (!IsSafePortName(value.c_str()))
                 return Invalid(kUnsafePortNameMessage);
             request.port = value;

@@ -1,6 +1,8 @@
 // What an unattended command line asks for.
 #pragma once
 
+#include "prep/PortName.h"
+
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@ struct UnattendedRequest {
     std::string problem; // why it is invalid: one line for the log and the usage box
     UnattendedAction action = UnattendedAction::None; // None: no switch at all, the interactive program runs
     int headSize = -1; // head-size index 0..5 (48, 54, 56, 72, 80, 104) for Install, Uninstall and Status
-    std::string port = "USB001";
+    std::string port = BROVALIN_DEFAULT_PORT_NAME;
     UnattendedUi ui = UnattendedUi::Passive;
     std::string logPath;     // empty: no log; a refused line and Help have one when their /log parsed
     std::string packagePath; // /package: the driver package folder; empty: looked for
@@ -21,8 +23,6 @@ struct UnattendedRequest {
     bool usageBoxAllowed = false;
 };
 
-// The most characters a port name may have: the same limit as the port dialog's.
-constexpr size_t kMaxUnattendedPortChars = 20;
 // A log path must fit the ANSI file calls' MAX_PATH (260 with the terminator) whole.
 constexpr size_t kMaxLogPathChars = 259;
 
@@ -44,8 +44,9 @@ extern const char kPackageFolderName[];
 //   with an action that needs the package (/install, /uninstall).
 // - The width is exactly 48, 54, 56, 72, 80 or 104 ("72mm", "072", "" are invalid); /uninstall also takes
 //   "all" in any case.
-// - One action only. /port only with /install; the port is not empty, has at most 20 characters and passes
-//   IsSafePortName. /quiet, /passive and /log only with an action; not /quiet with /passive. No switch twice.
+// - One action only. /port only with /install; the port is not empty, has at most kMaxPortNameChars
+//   characters and passes IsSafePortName. /quiet, /passive and /log only with an action; not /quiet with
+//   /passive. No switch twice.
 // - /? or /help anywhere gives Help and the rest is not judged: whoever asks for the usage gets it.
 // - Help and a refused line allow the usage box only without /quiet and /passive anywhere on the line (ui is
 //   Quiet when /quiet is there), so a deployment line never waits on a box; they keep the first /log whose

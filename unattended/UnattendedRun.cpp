@@ -41,7 +41,7 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
         return Finish(log, installed ? kExitSuccess : kExitNotInstalled);
     }
     if (!isAdministrator) {
-        log.Line("message: Please run the printer installation setup using administrative rights");
+        log.Line(std::string("message: ") + kAdministratorRightsMessage);
         return Finish(log, kExitNotAdministrator);
     }
     // Removing what is not there leaves the machine as asked: a deployment tool's uninstall may run twice.
@@ -53,23 +53,19 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
     if (!packageFound)
         return Finish(log, kExitActionFailed);
 
+    // Help, a refused line and no switch at all never come here: RunUnattendedMode answers them.
     DriverSequences sequences(system, ui);
+    const ActionRequest action{request.headSize};
     ActionResult result;
-    switch (request.action) {
-    case UnattendedAction::Install:
+    if (request.action == UnattendedAction::Install) {
         log.Line("install the driver for " + WidthText(request.headSize) + " on port " + request.port);
-        result = sequences.OnInstall();
-        break;
-    case UnattendedAction::Uninstall:
+        result = sequences.OnInstall(action);
+    } else if (request.action == UnattendedAction::Uninstall) {
         log.Line("uninstall the driver for " + WidthText(request.headSize));
-        result = sequences.OnUninstall();
-        break;
-    case UnattendedAction::UninstallAll:
+        result = sequences.OnUninstall(action);
+    } else {
         log.Line("uninstall the drivers of all widths");
-        result = sequences.OnUninstallAll();
-        break;
-    default:
-        return Finish(log, kExitInvalidCommandLine);
+        result = sequences.OnUninstallAll(action);
     }
     ui.CloseProgressWindow();
     return Finish(log, JudgeActionOutcome(result, log));

@@ -10,7 +10,7 @@ const char kUnattendedUsage[] =
     "  /status WIDTH   exit code 0 when that driver is installed, 1 when not\n"
     "\n"
     "Options:\n"
-    "  /port NAME   the printer port for /install (default USB001)\n"
+    "  /port NAME   the printer port for /install (default " BROVALIN_DEFAULT_PORT_NAME ")\n"
     "  /passive   show only the progress window (the default)\n"
     "  /quiet   show no window and no message\n"
     "  /log FILE   add a line to FILE for each step\n"

@@ -50,15 +50,12 @@ public:
     }
     void HideMainWindow() override {}
     void RestoreMainWindow() override {}
-    bool IsHeadSizeChecked(int index) override { return index == kBenchHeadSize; }
     bool AskForPort(const std::vector<std::string>&, std::string&) override { return false; }
     void OpenProgressWindow() override {}
     void SetInstallProgress(int position) override {
         if (position == 100 && m_completedAt == 0)
             m_completedAt = PreciseNow();
-        m_position = position;
     }
-    int GetInstallProgress() override { return m_position; }
     void DestroyProgressWindow() override {}
     void Report(const SequenceEvent&) override {}
     ProcessOutput* BatchOutput() override { return nullptr; }
@@ -67,7 +64,6 @@ public:
     int Messages() const { return m_messages; }
 
 private:
-    int m_position = 0;
     long long m_completedAt = 0;
     int m_messages = 0;
 };
@@ -234,7 +230,7 @@ int main(int argc, char** argv) {
         ObservedSystem system;
         TimestampingUi ui;
         DriverSequences sequences(system, ui);
-        sequences.OnUninstall();
+        sequences.OnUninstall(ActionRequest{kBenchHeadSize});
 
         long long startedAt = 0;
         long long endedAt = 0;

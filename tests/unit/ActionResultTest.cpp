@@ -16,6 +16,7 @@ class ActionResults : public SequenceFixture {
 public:
     // The table rows script the fakes through these.
     using SequenceFixture::InstallDriver;
+    using SequenceFixture::selectedHeadSize;
     using SequenceFixture::system;
     using SequenceFixture::transcript;
     using SequenceFixture::ui;
@@ -23,7 +24,7 @@ public:
 
     void SetUp() override {
         SequenceFixture::SetUp();
-        ui.checkedHeadSize = 3;
+        selectedHeadSize = 3;
         ui.portAnswers.assign(2, std::string("USB002"));
     }
 
@@ -44,7 +45,7 @@ public:
 
 struct EndCase {
     const char* what;
-    ActionResult (DriverSequences::*run)();
+    DriverSequences::Action run;
     std::function<void(ActionResults&)> prepare;
     ActionStatus status;
     std::string message;
@@ -55,7 +56,7 @@ std::ostream& operator<<(std::ostream& out, const EndCase& row) {
 }
 const EndCase kEndCases[] = {
     {"install, no width selected", &DriverSequences::OnInstall,
-     [](ActionResults& t) { t.ui.checkedHeadSize.reset(); }, ActionStatus::Cancelled, "", false},
+     [](ActionResults& t) { t.selectedHeadSize.reset(); }, ActionStatus::Cancelled, "", false},
     {"install, reinstall declined", &DriverSequences::OnInstall,
      [](ActionResults& t) { t.InstallDriver("72"); }, ActionStatus::NothingToDo,
      "Driver for this printer is already installed.\nDo you want to reinstall the driver?", true},
@@ -140,7 +141,7 @@ const std::string kUninstall72 = "batch C:\\Temp\\Brovalin\\uninstall.bat for 72
 
 struct CheckCase {
     const char* what;
-    ActionResult (DriverSequences::*run)();
+    DriverSequences::Action run;
     std::function<void(ActionResults&)> prepare;
     bool holds;
     std::string windowText; // empty: the template's text stands

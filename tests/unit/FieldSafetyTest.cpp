@@ -3,6 +3,8 @@
 // right place and can protect it, and a spooler that answers.
 #include "tests/unit/SequenceFixture.h"
 
+#include <functional>
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -21,7 +23,7 @@ const char kStagingFolder[] = "C:\\Temp\\Brovalin";
 
 struct Action {
     const char* name;
-    ActionResult (DriverSequences::*run)();
+    DriverSequences::Action run;
 };
 const Action kActions[] = {
     {"Install", &DriverSequences::OnInstall},
@@ -33,12 +35,14 @@ class FieldSafety : public SequenceFixture {
 protected:
     void SetUp() override {
         SequenceFixture::SetUp();
-        ui.checkedHeadSize = 3;
+        selectedHeadSize = 3;
         ui.portAnswers.assign(2, std::string("USB002"));
         system.ports = {"COM1:", "USB002"};
     }
-    // Each action of the main window from the same start: 72 mm installed for the removals, not for Install.
+    // Each action of the main window from the same start, in a program run of its own: 72 mm installed for
+    // the removals, not for Install.
     void Prepare(const Action& action) {
+        system.NewProgramRun();
         if (action.run != &DriverSequences::OnInstall)
             InstallDriver("72");
         else
@@ -122,7 +126,7 @@ TEST_F(FieldSafety, StagingFolderThatCannotBeMadeStopsBeforeAnythingIsWritten) {
 TEST_F(FieldSafety, EveryBatchStartsInTheStagingFolderWithTheRunsTemporaryFolderAsTemp) {
     const struct {
         const char* what;
-        ActionResult (DriverSequences::*run)();
+        DriverSequences::Action run;
         bool installedFirst;
         size_t batches;
     } runs[] = {
@@ -133,6 +137,7 @@ TEST_F(FieldSafety, EveryBatchStartsInTheStagingFolderWithTheRunsTemporaryFolder
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.what);
+        system.NewProgramRun();
         system.DeleteFromDisk(SpoolerFile("72"));
         if (run.installedFirst)
             InstallDriver("72");
@@ -153,7 +158,7 @@ TEST_F(FieldSafety, EveryBatchStartsInTheStagingFolderWithTheRunsTemporaryFolder
 TEST_F(FieldSafety, OneStagingFolderServesTheWholeRunAndIsMadeBeforeAnythingIsWritten) {
     const struct {
         const char* what;
-        ActionResult (DriverSequences::*run)();
+        DriverSequences::Action run;
         int batches;
     } runs[] = {
         {"reinstall: uninstall, then install", &DriverSequences::OnInstall, 2},
@@ -161,6 +166,7 @@ TEST_F(FieldSafety, OneStagingFolderServesTheWholeRunAndIsMadeBeforeAnythingIsWr
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.what);
+        system.NewProgramRun();
         InstallDriver("72");
         ui.questionAnswers.assign(1, MessageAnswer::Yes);
         FakeBatch removesTheDriver;
@@ -177,10 +183,99 @@ TEST_F(FieldSafety, OneStagingFolderServesTheWholeRunAndIsMadeBeforeAnythingIsWr
     }
 }
 
+// An action that goes back to the main window leaves no staging folder behind, whether it made one (the
+// reinstall's uninstall did) or not, and the next action of the same program run makes it anew and runs to
+// its end. Windows (and the fake) refuse to create a folder that is still there.
+TEST_F(FieldSafety, EveryWayBackToTheMainWindowLeavesNoStagingFolderAndTheNextActionRuns) {
+    FakeBatch removesTheDriver;
+    removesTheDriver.onStart = [&] { system.DeleteFromDisk(SpoolerFile("72")); };
+    FakeBatch spoolerStopsAfterIt = removesTheDriver;
+    spoolerStopsAfterIt.onStart = [&] {
+        system.DeleteFromDisk(SpoolerFile("72"));
+        system.portListStatus = PortListStatus::SpoolerNotRunning;
+    };
+    const struct {
+        const char* what;
+        bool installedFirst;
+        DriverSequences::Action run;
+        std::function<void()> script;
+        ActionStatus status;
+    } ways[] = {
+        {"no width selected", false, &DriverSequences::OnInstall, [&] { selectedHeadSize.reset(); },
+         ActionStatus::Cancelled},
+        {"width not installed", false, &DriverSequences::OnUninstall, [] {}, ActionStatus::NothingToDo},
+        {"port dialog cancelled", false, &DriverSequences::OnInstall,
+         [&] { ui.portAnswers.assign(1, std::nullopt); }, ActionStatus::Cancelled},
+        {"another installation running", false, &DriverSequences::OnInstall,
+         [&] { system.guardHeldElsewhere = true; }, ActionStatus::Busy},
+        {"spooler stopped", false, &DriverSequences::OnInstall,
+         [&] { system.portListStatus = PortListStatus::SpoolerNotRunning; }, ActionStatus::Failed},
+        {"reinstall, its port dialog cancelled", true, &DriverSequences::OnInstall,
+         [&] { ui.portAnswers.assign(1, std::nullopt); }, ActionStatus::Cancelled},
+        {"reinstall, its port left empty", true, &DriverSequences::OnInstall,
+         [&] { ui.portAnswers.assign(1, std::string()); }, ActionStatus::Cancelled},
+        {"reinstall, the spooler stopped after its uninstall", true, &DriverSequences::OnInstall,
+         [&] { system.batches.assign(1, spoolerStopsAfterIt); }, ActionStatus::Failed},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        system.NewProgramRun();
+        ui.mainWindowVisible = true;
+        transcript.lines.clear();
+        system.DeleteFromDisk(SpoolerFile("72"));
+        if (way.installedFirst)
+            InstallDriver("72");
+        ui.questionAnswers.assign(1, MessageAnswer::Yes);
+        system.batches.assign(1, removesTheDriver);
+        way.script();
+        ASSERT_EQ(Run(way.run), way.status);
+        EXPECT_FALSE(actionResult.endsRun);
+        EXPECT_TRUE(ui.mainWindowVisible);
+        EXPECT_FALSE(system.FolderExists(kStagingFolder));
+        if (way.installedFirst) {
+            EXPECT_LT(IndexOf("remove staging folder C:\\Temp\\Brovalin"), IndexOf("release guard"));
+        }
+
+        // The next action of the same run.
+        selectedHeadSize = 3;
+        ui.portAnswers.assign(1, std::string("USB002"));
+        system.guardHeldElsewhere = false;
+        system.portListStatus = PortListStatus::Listed;
+        system.DeleteFromDisk(SpoolerFile("72"));
+        transcript.lines.clear();
+        EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
+        EXPECT_EQ(transcript.Only("make staging folder "), (Lines{"make staging folder C:\\Temp\\Brovalin"}));
+        EXPECT_EQ(BatchStarts(), (Lines{StartOf("C:\\Temp\\\\Brovalin\\install.bat")}));
+    }
+}
+
+// A staging folder whose contents cannot all be deleted (a file another program holds) stays held, ours, and
+// the next action stages into it rather than fail at a folder that is still there.
+TEST_F(FieldSafety, StagingFolderThatCannotBeEmptiedIsKeptForTheNextAction) {
+    InstallDriver("72");
+    ui.questionAnswers.assign(1, MessageAnswer::Yes);
+    ui.portAnswers.assign(1, std::nullopt);
+    FakeBatch holdsItsFile;
+    holdsItsFile.onStart = [&] {
+        system.DeleteFromDisk(SpoolerFile("72"));
+        system.SetReadOnly("C:\\Temp\\Brovalin\\uninstall.bat");
+    };
+    system.batches.assign(1, holdsItsFile);
+    ASSERT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Cancelled);
+    EXPECT_EQ(transcript.Only("remove staging folder "),
+              (Lines{"remove staging folder C:\\Temp\\Brovalin: something stays"}));
+
+    ui.portAnswers.assign(1, std::string("USB002"));
+    transcript.lines.clear();
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
+    EXPECT_TRUE(transcript.Only("make staging folder ").empty());
+    EXPECT_EQ(BatchStarts(), (Lines{StartOf("C:\\Temp\\\\Brovalin\\install.bat")}));
+}
+
 TEST_F(FieldSafety, StagedFileNotWrittenWholeStopsTheRunBeforeItsBatch) {
     const struct {
         const char* what;
-        ActionResult (DriverSequences::*run)();
+        DriverSequences::Action run;
         const char* stagedFile;
     } cases[] = {
         {"install batch", &DriverSequences::OnInstall, "C:\\Temp\\Brovalin\\install.bat"},
@@ -212,6 +307,7 @@ TEST_F(FieldSafety, DriverModuleThePackageHasButThatCannotBeCopiedStopsTheInstal
     EXPECT_FALSE(AnyBatchStarted());
 
     // A module the package does not have for this Windows is not needed: the install goes on.
+    system.NewProgramRun();
     system.failingCopies.clear();
     system.DeleteFromDisk("Brovalin\\win7\\AMD64\\kovrel.dll");
     EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
@@ -282,6 +378,7 @@ TEST_F(FieldSafety, PortDialogOffersWhatTheSystemListsAndNothingWhenTheListingFa
     EXPECT_EQ(ui.offeredPorts, (Lines{"COM1:", "USB002"}));
 
     // A listing that fails for another reason leaves the user to type the port.
+    system.NewProgramRun();
     system.DeleteFromDisk(SpoolerFile("72"));
     system.portListStatus = PortListStatus::Failed;
     ASSERT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);

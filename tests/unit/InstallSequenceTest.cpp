@@ -14,7 +14,7 @@ class InstallSequence : public SequenceFixture {
 protected:
     // Selects a width and confirms a port; the batch behaves as the test scripts it.
     void Select(int headSize, const std::string& port = "USB002") {
-        ui.checkedHeadSize = headSize;
+        selectedHeadSize = headSize;
         ui.portAnswers.push_back(port);
     }
 };
@@ -25,10 +25,6 @@ TEST_F(InstallSequence, QuickBatchRunsEveryStepInOrder) {
     EXPECT_EQ(transcript.lines,
               (Lines{
                   "take guard",
-                  "radio 0",
-                  "radio 1",
-                  "radio 2",
-                  "radio 3",
                   "system folder?",
                   "exists? C:\\Windows\\system32\\spool\\drivers\\W32X86\\3\\Brovalin72mm.gpd",
                   "exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd",
@@ -125,24 +121,25 @@ TEST_F(InstallSequence, StagedFilesCarryWidthDotsAndPortAndModulesCarryTheWidth)
 
 TEST_F(InstallSequence, NoSelectionOnlySaysSo) {
     EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Cancelled);
-    EXPECT_EQ(transcript.lines, (Lines{"take guard", "radio 0", "radio 1", "radio 2", "radio 3", "radio 4",
-                                       "radio 5", kSelectMessage, "release guard"}));
+    EXPECT_EQ(transcript.lines, (Lines{"take guard", kSelectMessage, "release guard"}));
     EXPECT_TRUE(ui.mainWindowVisible);
 }
 
-TEST_F(InstallSequence, FirstCheckedButtonWinsAndLaterOnesAreNotAsked) {
-    ui.checkedHeadSize = 0;
+TEST_F(InstallSequence, TheRequestsWidthIsTheSelectionAndNoneOnlySaysSo) {
     dlg.m_nHeadSize = 4;
-    ASSERT_TRUE(dlg.ReadSelectedHeadSize());
+    ui.portAnswers.assign(1, std::string("USB002"));
+    ASSERT_EQ(Run(&DriverSequences::OnInstall, ActionRequest{0}), ActionStatus::Done);
     EXPECT_EQ(dlg.m_nHeadSize, 0);
-    EXPECT_EQ(transcript.lines, (Lines{"radio 0"}));
+    EXPECT_TRUE(transcript.Only("message ").empty());
 
-    // Without a selection the index stays what it was.
-    ui.checkedHeadSize.reset();
-    transcript.lines.clear();
-    EXPECT_FALSE(dlg.ReadSelectedHeadSize());
-    EXPECT_EQ(dlg.m_nHeadSize, 0);
-    EXPECT_EQ(transcript.lines.back(), kSelectMessage);
+    // Without a width (or with one outside the catalogue) the index stays what it was.
+    for (const std::optional<int> width :
+         {std::optional<int>(), std::optional<int>(6), std::optional<int>(-1)}) {
+        transcript.lines.clear();
+        EXPECT_EQ(Run(&DriverSequences::OnInstall, ActionRequest{width}), ActionStatus::Cancelled);
+        EXPECT_EQ(dlg.m_nHeadSize, 0);
+        EXPECT_EQ(transcript.lines, (Lines{"take guard", kSelectMessage, "release guard"}));
+    }
 }
 
 TEST_F(InstallSequence, InstalledDriverAndNoEndsTheProgramWithoutAnyWindow) {
@@ -201,7 +198,7 @@ TEST_F(InstallSequence, ReinstallAsksOnceAndInstallsWhateverTheUninstallLeft) {
 }
 
 TEST_F(InstallSequence, CancelledPortDialogBringsTheMainWindowBack) {
-    ui.checkedHeadSize = 3;
+    selectedHeadSize = 3;
     ui.portAnswers.push_back(std::nullopt);
     EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Cancelled);
     EXPECT_EQ(LinesFrom("hide main"),

@@ -58,9 +58,14 @@ protected:
         return "C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin" + mm + "mm.gpd";
     }
 
-    // Runs one action of the main dialog; keeps its result and answers how it ended.
-    ActionStatus Run(ActionResult (DriverSequences::*action)()) {
-        actionResult = (dlg.*action)();
+    // The width the front end puts into each request (the main window: its checked radio button), or none.
+    std::optional<int> selectedHeadSize;
+
+    // Runs one action of the main dialog with a request for the selected width; keeps its result and answers
+    // how it ended.
+    ActionStatus Run(DriverSequences::Action action) { return Run(action, ActionRequest{selectedHeadSize}); }
+    ActionStatus Run(DriverSequences::Action action, const ActionRequest& request) {
+        actionResult = (dlg.*action)(request);
         return actionResult.status;
     }
     ActionResult actionResult;

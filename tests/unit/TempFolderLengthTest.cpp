@@ -28,12 +28,12 @@ class TempFolderLengthTest : public SequenceFixture,
 TEST_P(TempFolderLengthTest, LongFoldersCompleteAndTooLongOnesStopBeforeWriting) {
     const TempFolderLength& row = GetParam();
     const std::string temp = UseTempFolderOfLength(row.length);
-    ActionResult (DriverSequences::*action)() = &DriverSequences::OnInstall;
+    DriverSequences::Action action = &DriverSequences::OnInstall;
     if (row.action == Action::Install) {
-        ui.checkedHeadSize = 5;
+        selectedHeadSize = 5;
         ui.portAnswers.push_back(std::string("USB002"));
     } else {
-        ui.checkedHeadSize = 3;
+        selectedHeadSize = 3;
         InstallDriver("72");
         action = &DriverSequences::OnUninstall;
     }

@@ -52,7 +52,9 @@ protected:
         return request;
     }
 
+    // Each call is a program run of its own.
     int RunUnattended(const UnattendedRequest& request, bool administrator = true) {
+        system.NewProgramRun();
         UnattendedInstallerUi unattendedUi(request, log, nullptr);
         return RunUnattendedAction(request, administrator, packageFound, system, unattendedUi, log);
     }

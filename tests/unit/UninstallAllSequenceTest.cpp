@@ -27,9 +27,8 @@ TEST_F(UninstallAllSequence, QuickBatchesGiveEvenStepsToTheEnd) {
     EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), ActionStatus::Done);
     EXPECT_EQ(transcript.Positions(),
               (Positions{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 100}));
-    // No selection is read and no driver is probed before the purge, after which every width is looked for
-    // in the three driver folders; every pass switches the redirection off anew.
-    EXPECT_TRUE(transcript.Only("radio ").empty());
+    // No driver is probed before the purge, after which every width is looked for in the three driver
+    // folders; every pass switches the redirection off anew.
     EXPECT_EQ(transcript.Only("exists? ").size(), 18u);
     EXPECT_LT(IndexOf("inf list 0"),
               IndexOf("exists? C:\\Windows\\system32\\spool\\drivers\\W32X86\\3\\Brovalin48mm.gpd"));
@@ -127,7 +126,7 @@ TEST_F(UninstallAllSequence, StagedBatchMissingInPassFourEndsTheProgramWithoutAP
 }
 
 TEST_F(UninstallAllSequence, RunsWithoutASelectionAndEndsOnTheLastWidth) {
-    ui.checkedHeadSize.reset();
+    selectedHeadSize.reset();
     dlg.m_nHeadSize = 2;
     EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), ActionStatus::Done);
     EXPECT_EQ(transcript.Positions().back(), 100);

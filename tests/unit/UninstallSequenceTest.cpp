@@ -12,7 +12,7 @@ class UninstallSequence : public SequenceFixture {
 protected:
     void SetUp() override {
         SequenceFixture::SetUp();
-        ui.checkedHeadSize = 3;
+        selectedHeadSize = 3;
         InstallDriver("72");
         system.infs = {{"oem7.inf", std::string("Brovalin System ApS")}};
     }
@@ -23,10 +23,6 @@ TEST_F(UninstallSequence, QuickBatchRunsEveryStepInOrder) {
     EXPECT_EQ(transcript.lines,
               (Lines{
                   "take guard",
-                  "radio 0",
-                  "radio 1",
-                  "radio 2",
-                  "radio 3",
                   "system folder?",
                   "exists? C:\\Windows\\system32\\spool\\drivers\\W32X86\\3\\Brovalin72mm.gpd",
                   "exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd",
@@ -163,11 +159,10 @@ TEST_F(UninstallSequence, DriverNotInstalledSaysSoAndOpensNothing) {
 }
 
 TEST_F(UninstallSequence, NoSelectionOnlySaysSo) {
-    ui.checkedHeadSize.reset();
+    selectedHeadSize.reset();
     EXPECT_EQ(Run(&DriverSequences::OnUninstall), ActionStatus::Cancelled);
     EXPECT_EQ(transcript.lines,
-              (Lines{"take guard", "radio 0", "radio 1", "radio 2", "radio 3", "radio 4", "radio 5",
-                     "message Please select a printer from the list", "release guard"}));
+              (Lines{"take guard", "message Please select a printer from the list", "release guard"}));
 }
 
 TEST_F(UninstallSequence, RedirectionIsOffWhenTheBatchStartsAndBackOnAfterwards) {

@@ -161,6 +161,15 @@ void InstallFlowFixture::InstallWithThePreselectedPort(HWND main, int radioId, s
     ASSERT_TRUE(uidriver::PostClick(portDialog, IDOK));
 }
 
+void InstallFlowFixture::AnswerReinstallQuestion(HWND main, int radioId, int answer) {
+    ASSERT_TRUE(ChooseHeadSize(main, radioId));
+    ASSERT_TRUE(uidriver::PostClick(main, kInstallButtonId));
+    uidriver::MessageBoxInfo question;
+    ASSERT_TRUE(WaitForMessageBox(&question));
+    ASSERT_EQ(question.text, kReinstallQuestion);
+    ASSERT_TRUE(AnswerMessageBox(question, answer));
+}
+
 void InstallFlowFixture::ExpectFailureMessage(const std::string& text) {
     uidriver::MessageBoxInfo box;
     ASSERT_TRUE(WaitForMessageBox(&box)) << "expected \"" << text << "\"";

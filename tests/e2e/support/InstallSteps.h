@@ -44,6 +44,9 @@ protected:
     // From the main window: checks the width, presses Install and confirms the port dialog's preselected
     // port, which it gives in `port`.
     void InstallWithThePreselectedPort(HWND main, int radioId, std::string* port);
+    // From the main window with the width's driver installed: the width, Install, and the reinstall question
+    // answered with `answer` (IDYES or IDNO).
+    void AnswerReinstallQuestion(HWND main, int radioId, int answer);
     // Presses Finish and waits for the program's end.
     ::testing::AssertionResult FinishAndExit(HWND progress, DWORD* exitCode);
     // Waits until the main window is shown and enabled again (after Cancel or an empty port).

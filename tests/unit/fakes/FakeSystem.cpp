@@ -308,6 +308,8 @@ private:
 
 } // namespace
 
+// As Windows: the folder is created only where nothing lies at its name yet (a folder an earlier action left
+// makes it fail as another program's would) and its parent exists.
 StagingFolder FakeSystem::MakeStagingFolder(const char* path) {
     transcript.Add(std::string("make staging folder ") + path);
     StagingFolder result;
@@ -317,23 +319,46 @@ StagingFolder FakeSystem::MakeStagingFolder(const char* path) {
         result.status = scripted->second;
         return result;
     }
-    // Each action of a program run gets a run folder of its own, empty: what an earlier action of the same
-    // fake left at the name is gone. (A name taken by another program is scripted: Changed.)
-    const std::string prefix = key + "\\";
-    for (auto file = m_files.begin(); file != m_files.end();)
-        file = file->first.compare(0, prefix.size(), prefix) == 0 ? m_files.erase(file) : std::next(file);
-    for (auto folder = m_folders.begin(); folder != m_folders.end();)
-        folder = folder->first == key || folder->first.compare(0, prefix.size(), prefix) == 0
-                     ? m_folders.erase(folder)
-                     : std::next(folder);
+    if (m_folders.count(key) || m_files.count(key)) {
+        result.status = StagingFolderStatus::Changed;
+        return result;
+    }
     if (!m_folders.count(Parent(key))) {
         result.status = StagingFolderStatus::CannotCreate;
         return result;
     }
     m_folders[key] = path;
     result.status = StagingFolderStatus::Ready;
-    result.held = std::make_unique<FakeHeld>(transcript, std::string("release ") + path);
+    result.held = std::make_unique<FakeStagingFolder>(*this, path);
     return result;
+}
+
+FakeStagingFolder::~FakeStagingFolder() {
+    if (!m_removed)
+        m_system.transcript.Add("release " + m_path);
+}
+
+bool FakeStagingFolder::Remove() {
+    m_removed = m_system.RemoveTree(m_path);
+    m_system.transcript.Add("remove staging folder " + m_path + (m_removed ? "" : ": something stays"));
+    return m_removed;
+}
+
+// Deletes the folder and everything in it, unless a read-only file is in it: then nothing is deleted.
+bool FakeSystem::RemoveTree(const std::string& path) {
+    const std::string key = Key(path);
+    const std::string prefix = key + "\\";
+    const auto inside = [&](const std::string& other) {
+        return other == key || other.compare(0, prefix.size(), prefix) == 0;
+    };
+    for (const auto& [fileKey, file] : m_files)
+        if (inside(fileKey) && file.readOnly)
+            return false;
+    for (auto file = m_files.begin(); file != m_files.end();)
+        file = inside(file->first) ? m_files.erase(file) : std::next(file);
+    for (auto folder = m_folders.begin(); folder != m_folders.end();)
+        folder = inside(folder->first) ? m_folders.erase(folder) : std::next(folder);
+    return true;
 }
 
 GuardResult FakeSystem::TakeInstallationGuard(std::unique_ptr<HeldResource>& held) {

@@ -41,6 +41,22 @@ enum class InfListingStyle {
     Failing,    // every call fails
 };
 
+class FakeSystem;
+
+// The staging folder as the fake holds it: "release <path>" when let go, "remove staging folder <path>" when
+// removed with everything in it.
+class FakeStagingFolder : public HeldStagingFolder {
+public:
+    FakeStagingFolder(FakeSystem& system, std::string path) : m_system(system), m_path(std::move(path)) {}
+    ~FakeStagingFolder() override;
+    bool Remove() override;
+
+private:
+    FakeSystem& m_system;
+    std::string m_path;
+    bool m_removed = false;
+};
+
 class FakeSystem : public SystemServices {
 public:
     explicit FakeSystem(Transcript& transcript);
@@ -80,7 +96,7 @@ public:
     };
     std::vector<StartFolders> startFolders;
     // Staging folders that MakeStagingFolder answers with a status other than what the fake file system
-    // gives (Ready, in a run folder emptied for each action).
+    // gives (Ready where nothing lies at the name yet, Changed where something does).
     std::map<std::string, StagingFolderStatus> stagingFolderStatus;
     // Files whose writes stop being taken after this many bytes: a disk that fills up.
     std::map<std::string, size_t> writeLimit;
@@ -108,6 +124,11 @@ public:
     PortList EnumeratePorts() override;
 
     Transcript& transcript;
+
+    // Deletes a folder and everything in it; false (and nothing deleted) when a read-only file is in it.
+    bool RemoveTree(const std::string& path);
+    // What follows is another program run: a run folder of its own, which holds no staging folder yet.
+    void NewProgramRun() { RemoveTree(tempFolder + "Brovalin"); }
 
     // The key a path is filed under: absolute, lower case, single backslashes, no final backslash.
     std::string Key(const std::string& path) const;

@@ -45,11 +45,6 @@ void FakeUi::RestoreMainWindow() {
     m_transcript.Add("restore main");
 }
 
-bool FakeUi::IsHeadSizeChecked(int index) {
-    m_transcript.Add("radio " + std::to_string(index));
-    return checkedHeadSize && *checkedHeadSize == index;
-}
-
 bool FakeUi::AskForPort(const std::vector<std::string>& ports, std::string& port) {
     offeredPorts = ports;
     m_transcript.Add("port dialog");
@@ -75,10 +70,6 @@ void FakeUi::OpenProgressWindow() {
 void FakeUi::SetInstallProgress(int position) {
     progressPosition = position;
     m_transcript.Add("progress " + std::to_string(position));
-}
-
-int FakeUi::GetInstallProgress() {
-    return progressPosition;
 }
 
 void FakeUi::DestroyProgressWindow() {

@@ -12,8 +12,7 @@ class FakeUi : public InstallerUi {
 public:
     explicit FakeUi(Transcript& transcript) : m_transcript(transcript) {}
 
-    // Script. The radio button checked, or none.
-    std::optional<int> checkedHeadSize;
+    // Script.
     // Answers to Yes/No questions, in order; when empty a question is answered No.
     std::deque<MessageAnswer> questionAnswers;
     // Answers of the port dialog, in order: nullopt = Cancel, a text = OK with that text. When empty: Cancel.
@@ -31,11 +30,9 @@ public:
     MessageAnswer ShowMessage(const char* text, MessageButtons buttons) override;
     void HideMainWindow() override;
     void RestoreMainWindow() override;
-    bool IsHeadSizeChecked(int index) override;
     bool AskForPort(const std::vector<std::string>& ports, std::string& port) override;
     void OpenProgressWindow() override;
     void SetInstallProgress(int position) override;
-    int GetInstallProgress() override;
     void DestroyProgressWindow() override;
     void Report(const SequenceEvent& event) override { events.push_back(event); }
     ProcessOutput* BatchOutput() override { return nullptr; }
