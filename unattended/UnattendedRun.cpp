@@ -3,6 +3,7 @@
 #include "sequences/DriverSequences.h"
 #include "unattended/ActionOutcome.h"
 #include "unattended/EventLog.h"
+#include "unattended/StatusAnswer.h"
 #include "unattended/UnattendedExitCodes.h"
 
 namespace {
@@ -34,12 +35,8 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
                         SystemServices& system, UnattendedInstallerUi& ui, InstallLog& log) {
     LogWindowsVersion(system, log);
 
-    if (request.action == UnattendedAction::Status) {
-        const bool installed = IsWidthInstalled(system, request.headSize);
-        log.Line("driver for " + WidthText(request.headSize) +
-                 (installed ? " is installed" : " is not installed"));
-        return Finish(log, installed ? kExitSuccess : kExitNotInstalled);
-    }
+    if (request.action == UnattendedAction::Status)
+        return Finish(log, AnswerStatus(request, system, log));
     if (!isAdministrator) {
         log.Line("message: Please run the printer installation setup using administrative rights");
         return Finish(log, kExitNotAdministrator);
