@@ -5,6 +5,7 @@
 #include "unattended/EventLog.h"
 #include "unattended/StatusAnswer.h"
 #include "unattended/UnattendedExitCodes.h"
+#include "unattended/VersionLog.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
     if (!packageFound)
         return Finish(log, kExitActionFailed);
 
+    const VersionsBefore versionsBefore = LogVersionsBefore(system, request, log);
     DriverSequences sequences(system, ui);
     ActionResult result;
     switch (request.action) {
@@ -69,5 +71,6 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
         return Finish(log, kExitInvalidCommandLine);
     }
     ui.CloseProgressWindow();
+    LogVersionsAfter(system, request, versionsBefore, log);
     return Finish(log, JudgeActionOutcome(result, log));
 }
