@@ -3,6 +3,7 @@
 #include "sequences/DriverSequences.h"
 #include "unattended/ActionOutcome.h"
 #include "unattended/EventLog.h"
+#include "unattended/SpoolerWait.h"
 #include "unattended/StatusAnswer.h"
 #include "unattended/UnattendedExitCodes.h"
 #include "unattended/VersionLog.h"
@@ -36,8 +37,10 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
                         SystemServices& system, UnattendedInstallerUi& ui, InstallLog& log) {
     LogWindowsVersion(system, log);
 
-    if (request.action == UnattendedAction::Status)
+    if (request.action == UnattendedAction::Status) {
+        WaitForStartingSpooler(system, log);
         return Finish(log, AnswerStatus(request, system, log));
+    }
     if (!isAdministrator) {
         log.Line("message: Please run the printer installation setup using administrative rights");
         return Finish(log, kExitNotAdministrator);
@@ -51,6 +54,7 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
     if (!packageFound)
         return Finish(log, kExitActionFailed);
 
+    WaitForStartingSpooler(system, log);
     const VersionsBefore versionsBefore = LogVersionsBefore(system, request, log);
     DriverSequences sequences(system, ui);
     ActionResult result;
