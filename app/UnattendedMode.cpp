@@ -9,6 +9,7 @@
 #include "platform/RunningAccount.h"
 #include "platform/SystemLibrary.h"
 #include "platform/Win32SystemServices.h"
+#include "sequences/DriverCheck.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/WinApp.h"
 #include "unattended/InstallLog.h"
@@ -161,12 +162,20 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
     const RunningAccount account = QueryRunningAccount();
     LogHeader(log, account, HasInteractiveDesktop(account));
 
-    // /status needs no package. What the package holds runs as SYSTEM under a deployment tool: only a package
-    // that no account but an administrator can change is run there.
-    const std::string package = request.action == UnattendedAction::Status ? "" : FindPackage(request, log);
-    const bool packageFound = request.action == UnattendedAction::Status ||
-                              (!package.empty() && MayRunPackage(package, account.localSystem, log));
     LoggedFatalError fatalError(log);
+    Win32SystemServices system(fatalError);
+    // /status needs no package, nor an uninstall of a width that is not installed: its permissions are not
+    // read for a case that does not arise. What the package holds runs as SYSTEM under a deployment tool:
+    // only a package that no account but an administrator can change is run there.
+    const bool needsPackage =
+        request.action != UnattendedAction::Status &&
+        !(request.action == UnattendedAction::Uninstall && !IsWidthInstalled(system, request.headSize));
+    const std::string package = needsPackage ? FindPackage(request, log) : "";
+    // Not found where it was not looked for: should the width be installed by the time the run looks again,
+    // the uninstall stops there instead of running a package nobody checked.
+    const bool packageFound =
+        request.action == UnattendedAction::Status ||
+        (needsPackage && !package.empty() && MayRunPackage(package, account.localSystem, log));
     // The progress bar's class, for /passive; loaded by full path like every library the program needs.
     std::unique_ptr<SystemLibrary> commonControls;
     if (request.ui == UnattendedUi::Passive) {
@@ -175,6 +184,5 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
     }
     PassiveProgress passive(progressWindow);
     UnattendedInstallerUi ui(request, log, request.ui == UnattendedUi::Passive ? &passive : nullptr);
-    Win32SystemServices system(fatalError);
     return RunUnattendedAction(request, ::IsUserAnAdmin() != FALSE, packageFound, system, ui, log);
 }

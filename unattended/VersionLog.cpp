@@ -10,9 +10,13 @@ bool AsksAbout(const UnattendedRequest& request, int width) {
     return request.action == UnattendedAction::UninstallAll || width == request.headSize;
 }
 
-std::optional<VersionLine> InstalledVersion(SystemServices& system, int width) {
+std::optional<VersionLine> InstalledVersion(SystemServices& system, int width, std::string* described) {
     const InstalledDescription installed = ReadInstalledDescription(system, width);
-    return installed.installed ? std::optional<VersionLine>(installed.version) : std::nullopt;
+    if (!installed.installed)
+        return std::nullopt;
+    *described =
+        installed.bytes ? DescribeVersionLine(installed.version) : "a description file that cannot be read";
+    return installed.version;
 }
 
 // "1.0.0.2", or "a driver with no version line".
@@ -39,12 +43,12 @@ VersionsBefore LogVersionsBefore(SystemServices& system, const UnattendedRequest
     for (int width = 0; width < kHeadSizeCount; ++width) {
         if (!AsksAbout(request, width))
             continue;
-        before.installed[width] = InstalledVersion(system, width);
+        std::string described;
+        before.installed[width] = InstalledVersion(system, width, &described);
         // Uninstall All names only what is there; a single width is named either way.
         if (before.installed[width] || request.action != UnattendedAction::UninstallAll)
             log.Line("driver for " + WidthText(width) + " before: " +
-                     (before.installed[width] ? "installed, " + DescribeVersionLine(*before.installed[width])
-                                              : std::string("not installed")));
+                     (before.installed[width] ? "installed, " + described : std::string("not installed")));
     }
     if (request.action == UnattendedAction::Install) {
         const PackageDescription package = ReadPackageDescription(system, kPackageDescriptionTemplate);
@@ -61,12 +65,16 @@ void LogVersionsAfter(SystemServices& system, const UnattendedRequest& request, 
         if (!AsksAbout(request, width) ||
             (!before.installed[width] && request.action != UnattendedAction::Install))
             continue;
-        const std::optional<VersionLine> after = InstalledVersion(system, width);
+        std::string described;
+        const std::optional<VersionLine> after = InstalledVersion(system, width, &described);
         const std::string subject = "driver for " + WidthText(width) + " after: ";
         if (request.action == UnattendedAction::Install)
             log.Line(subject + (after ? InstallOutcome(before.installed[width], *after) : "not installed"));
         else
-            log.Line(subject + (after ? "still installed, " + DescribeVersionLine(*after)
-                                      : "removed " + DescribeVersionLine(*before.installed[width])));
+            log.Line(subject +
+                     (after ? "still installed, " + described
+                            : "removed " + (before.installed[width]->status == VersionLineStatus::Found
+                                                ? DescribeVersionLine(*before.installed[width])
+                                                : Named(*before.installed[width]))));
     }
 }
