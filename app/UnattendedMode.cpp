@@ -176,13 +176,15 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
     const bool packageFound =
         request.action == UnattendedAction::Status ||
         (needsPackage && !package.empty() && MayRunPackage(package, account.localSystem, log));
-    // The progress bar's class, for /passive; loaded by full path like every library the program needs.
+    // The progress bar's class, for /passive; loaded by full path like every library the program needs. Only
+    // where a progress window can show: /status and an uninstall with nothing to remove show none.
+    const bool showsProgress = request.ui == UnattendedUi::Passive && needsPackage;
     std::unique_ptr<SystemLibrary> commonControls;
-    if (request.ui == UnattendedUi::Passive) {
+    if (showsProgress) {
         commonControls = std::make_unique<SystemLibrary>("comctl32.dll", fatalError);
         InitCommonControlsFrom(*commonControls);
     }
     PassiveProgress passive(progressWindow);
-    UnattendedInstallerUi ui(request, log, request.ui == UnattendedUi::Passive ? &passive : nullptr);
+    UnattendedInstallerUi ui(request, log, showsProgress ? &passive : nullptr);
     return RunUnattendedAction(request, ::IsUserAnAdmin() != FALSE, packageFound, system, ui, log);
 }
