@@ -11,6 +11,7 @@
 #include "platform/SystemLibrary.h"
 #include "platform/WideCommandLine.h"
 #include "platform/Win32SystemServices.h"
+#include "sequences/DriverCheck.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/WinApp.h"
 #include "unattended/InstallLog.h"
@@ -110,27 +111,36 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
     const RunningAccount account = QueryRunningAccount();
     LogHeader(log, account, HasInteractiveDesktop(account));
 
-    // /status needs no package. What the package holds runs as SYSTEM under a deployment tool: only a package
-    // that no account but an administrator can change is run there, and it is read from where it was judged.
-    HeldPackage package;
-    if (request.action != UnattendedAction::Status)
-        package = OpenPackage(request, log);
-    const bool packageFound =
-        request.action == UnattendedAction::Status ||
-        (!package.finalPath.empty() &&
-         MayRunPackage(package.finalPath, package.linksResolved, account.localSystem, log) &&
-         ReadPackageFrom(package));
     LoggedFatalError fatalError(log);
     try {
+        Win32SystemServices system(fatalError);
+        // /status needs no package, nor an uninstall of a width that is not installed: its permissions are not
+        // read for a case that does not arise. What the package holds runs as SYSTEM under a deployment tool:
+        // only a package that no account but an administrator can change is run there, and it is read from
+        // where it was judged.
+        const bool needsPackage =
+            request.action != UnattendedAction::Status &&
+            !(request.action == UnattendedAction::Uninstall && !IsWidthInstalled(system, request.headSize));
+        HeldPackage package;
+        if (needsPackage)
+            package = OpenPackage(request, log);
+        // Not found where it was not looked for: should the width be installed by the time the run looks
+        // again, the uninstall stops there instead of running a package nobody checked.
+        const bool packageFound =
+            request.action == UnattendedAction::Status ||
+            (needsPackage && !package.finalPath.empty() &&
+             MayRunPackage(package.finalPath, package.linksResolved, account.localSystem, log) &&
+             ReadPackageFrom(package));
         // The progress bar's class, for /passive; loaded by full path like every library the program needs.
+        // Only where a progress window can show: /status and an uninstall with nothing to remove show none.
+        const bool showsProgress = request.ui == UnattendedUi::Passive && needsPackage;
         std::unique_ptr<SystemLibrary> commonControls;
-        if (request.ui == UnattendedUi::Passive) {
+        if (showsProgress) {
             commonControls = std::make_unique<SystemLibrary>("comctl32.dll", fatalError);
             InitCommonControlsFrom(*commonControls);
         }
         PassiveProgress passive(progressWindow);
-        UnattendedInstallerUi ui(request, log, request.ui == UnattendedUi::Passive ? &passive : nullptr);
-        Win32SystemServices system(fatalError);
+        UnattendedInstallerUi ui(request, log, showsProgress ? &passive : nullptr);
         return RunUnattendedAction(request, ::IsUserAnAdmin() != FALSE, packageFound, system, ui, log);
     } catch (const RunStopped& stopped) {
         LogExitCode(log, stopped.exitCode);

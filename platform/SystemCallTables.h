@@ -1,7 +1,7 @@
 // The functions the program calls in the system libraries it loads by full path (platform/SystemLibrary.h),
 // one table per library, each looked up when that library is first needed; and kernel32's functions that
-// not every Windows has. Only kernel32, user32, shell32 and the C runtime are imported at load time: Windows
-// maps them from the system folder whatever lies beside the program.
+// not every Windows has. Only kernel32, user32, shell32, advapi32 and the C runtime are imported at load
+// time: Windows maps them from the system folder whatever lies beside the program.
 #pragma once
 
 #include "platform/SystemLibrary.h"
@@ -10,6 +10,23 @@
 
 #include <setupapi.h>
 #include <winspool.h>
+#include <winsvc.h>
+
+// advapi32.dll's service manager calls, for the Print Spooler service's state; looked up at the first query,
+// like every table here (advapi32 itself is a known DLL, imported at load time for the security calls).
+struct ServiceCalls {
+    explicit ServiceCalls(const SystemLibrary& library)
+        : OpenSCManagerA(SYSTEM_FUNCTION(library, OpenSCManagerA)),
+          OpenServiceA(SYSTEM_FUNCTION(library, OpenServiceA)),
+          QueryServiceStatus(SYSTEM_FUNCTION(library, QueryServiceStatus)),
+          QueryServiceConfigA(SYSTEM_FUNCTION(library, QueryServiceConfigA)),
+          CloseServiceHandle(SYSTEM_FUNCTION(library, CloseServiceHandle)) {}
+    decltype(&::OpenSCManagerA) OpenSCManagerA;
+    decltype(&::OpenServiceA) OpenServiceA;
+    decltype(&::QueryServiceStatus) QueryServiceStatus;
+    decltype(&::QueryServiceConfigA) QueryServiceConfigA;
+    decltype(&::CloseServiceHandle) CloseServiceHandle;
+};
 
 // winspool.drv, for the port list.
 struct SpoolerCalls {

@@ -144,6 +144,14 @@ struct PortList {
     std::vector<std::string> names;
 };
 
+// The Print Spooler service as the service manager tells it; Unknown where it cannot be asked.
+enum class SpoolerState { Running, Starting, Stopped, Other, Unknown }; // Other: stopping, pausing, paused
+enum class SpoolerStartType { Automatic, Manual, Disabled, Unknown };
+struct SpoolerService {
+    SpoolerState state = SpoolerState::Unknown;
+    SpoolerStartType startType = SpoolerStartType::Unknown;
+};
+
 class SystemServices {
 public:
     virtual ~SystemServices() = default;
@@ -192,4 +200,9 @@ public:
 
     // The local machine's printer ports.
     virtual PortList EnumeratePorts() = 0;
+
+    // The Print Spooler service's state and start type; needs no administrative rights.
+    virtual SpoolerService QuerySpooler() = 0;
+    // Waits that long, doing nothing else: the pause between two looks at a spooler that is starting.
+    virtual void Pause(unsigned milliseconds) = 0;
 };

@@ -13,13 +13,15 @@
 #include "platform/Win32Files.h"
 #include "platform/Win32Setup.h"
 #include "platform/Win32Spooler.h"
+#include "platform/Win32SpoolerService.h"
 
 class Win32SystemServices : public SystemServices {
 public:
     // `reporter` ends the program when a system library or function it needs cannot be had. The setup and
     // spooler libraries are loaded by full path at the first call that needs them.
     explicit Win32SystemServices(FatalErrorReporter& reporter)
-        : m_setup("setupapi.dll", reporter), m_spooler("winspool.drv", reporter) {}
+        : m_setup("setupapi.dll", reporter), m_spooler("winspool.drv", reporter),
+          m_services("advapi32.dll", reporter) {}
 
     TempFolderResult GetTempFolder(char* buffer, size_t size) override {
         return m_runFolder.Get(buffer, size);
@@ -60,9 +62,12 @@ public:
     }
     bool UninstallOemInf(const char* name) override { return Win32Setup::UninstallOemInf(*m_setup, name); }
     PortList EnumeratePorts() override { return Win32Spooler::EnumeratePorts(*m_spooler); }
+    SpoolerService QuerySpooler() override { return Win32Spooler::QueryService(*m_services); }
+    void Pause(unsigned milliseconds) override { ::Sleep(milliseconds); }
 
 private:
     RunFolder m_runFolder;
     SystemLibraryCalls<SetupCalls> m_setup;
     SystemLibraryCalls<SpoolerCalls> m_spooler;
+    SystemLibraryCalls<ServiceCalls> m_services;
 };

@@ -17,6 +17,10 @@
 #                300 sends per round) while the batches run, beside the same in the completed window
 #   footprint    the shipped i686 program's file size, and the x86_64 program's peak working set under Wine,
 #                against the minimal dialog
+#   actions      an unattended /install 72 and /uninstall 72 under Wine against the same staged batches run
+#                alone by cmd /c, alternating (tests/bench/ActionBench); and /status in each form (plain,
+#                /version, /package, all, all with /package) with 72 mm installed, beside the start of a
+#                program that does nothing (BenchSleep 0)
 #
 # Builds go to build/bench-* (the presets' settings, other folders); Wine runs on a private Xvfb in a fresh
 # prefix under build/bench-run. Not part of scripts/test.sh.
@@ -46,7 +50,8 @@ for arch in i686 x86_64; do
     targets=(MinimalDialog)
     if [ "$arch" = x86_64 ]; then
         folder=build/bench-tools-win64
-        targets=(MinimalDialog SystemDllsDialog StartupBench CompletionBench BenchSleep ReportVersion RoundTripBench)
+        targets=(MinimalDialog SystemDllsDialog StartupBench CompletionBench BenchSleep ReportVersion RoundTripBench
+            ActionBench)
     fi
     build_quietly "$folder" -S tests/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-$arch.cmake" -- "${targets[@]}"
@@ -100,6 +105,23 @@ mkdir -p "$run_dir/roundtrip"
 cp -r tests/fixtures/Brovalin "$run_dir/roundtrip/"
 (cd "$run_dir/roundtrip" && wine_env_run "$tools/RoundTripBench.exe" "$rounds" 300 "$program") | tr -d '\r' |
     tee -a "$results"
+
+echo "=== unattended actions and /status under Wine ($rounds rounds)"
+actions="$run_dir/actions"
+mkdir -p "$actions/staged"
+cp build/bench-win64/BrovalinPrintInstaller.exe "$actions/"
+cp -r tests/fixtures/Brovalin "$actions/"
+# The batches as an install of 72 mm on USB001 stages them, with the description and setup files they copy.
+stage() { # stage <package file> <staged name>
+    sed 's/#MM#/72/g; s/#DOTS#/576/g; s/#PORT#/USB001/g; s/\r*$/\r/' "tests/fixtures/Brovalin/$1" >"$actions/staged/$2"
+}
+stage install.bat install.bat
+stage uninstall.bat uninstall.bat
+stage Brovalin.gpd Brovalin72mm.gpd
+stage Brovalin.inf Brovalin72mm.inf
+(cd "$actions" && wine_env_run "$tools/ActionBench.exe" "$rounds" "$(winepath -w "$actions/BrovalinPrintInstaller.exe")" \
+    "$(winepath -w "$actions/Brovalin")" "$(winepath -w "$actions/staged")" "$(winepath -w "$tools/BenchSleep.exe")") |
+    tr -d '\r' | tee -a "$results"
 
 echo "filesize 1 $(stat -c %s build/bench-win32/BrovalinPrintInstaller.exe)" \
     "$(stat -c %s build/bench-tools-win32/MinimalDialog.exe)" | tee -a "$results"

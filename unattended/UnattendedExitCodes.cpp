@@ -7,6 +7,7 @@ const char* ExitCodeMeaning(int unattendedExitCode) {
     } kMeanings[] = {
         {kExitSuccess, "success"},
         {kExitNotInstalled, "not installed"},
+        {kExitOtherVersion, "installed with another version"},
         {kExitNotAdministrator, "not running with administrative rights"},
         {kExitActionFailed, "the action failed"},
         {kExitInstallInProgress, "another installation is in progress"},

@@ -4,6 +4,8 @@
 
 constexpr int kExitSuccess = 0;
 constexpr int kExitNotInstalled = 1; // /status: the width is not installed
+// /status with /version or /package: installed, with another version than asked for (or other bytes).
+constexpr int kExitOtherVersion = 2;
 constexpr int kExitNotAdministrator = 740;
 constexpr int kExitRestartInitiated = 1641; // done; the package's batch started a restart of the computer
 constexpr int kExitActionFailed = 1603;

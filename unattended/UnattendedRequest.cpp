@@ -1,5 +1,6 @@
 #include "unattended/UnattendedRequest.h"
 
+#include "prep/DriverVersion.h"
 #include "prep/HeadSizeCatalogue.h"
 #include "prep/PortName.h"
 
@@ -10,7 +11,7 @@ namespace {
 // Problems quote the argument they are about, cut short: a hostile command line must not make a huge box.
 constexpr size_t kMaxQuotedChars = 60;
 
-enum class Switch { Install, Uninstall, Status, Port, Log, Package, Quiet, Passive, Help };
+enum class Switch { Install, Uninstall, Status, Port, Log, Package, Version, Quiet, Passive, Help };
 
 struct SwitchInfo {
     const char* name; // lower case, without the leading '/' or '-'
@@ -22,10 +23,11 @@ struct SwitchInfo {
 const SwitchInfo kSwitches[] = {
     {"install", Switch::Install, "a print-head width", UnattendedAction::Install},
     {"uninstall", Switch::Uninstall, "a print-head width or all", UnattendedAction::Uninstall},
-    {"status", Switch::Status, "a print-head width", UnattendedAction::Status},
+    {"status", Switch::Status, "a print-head width or all", UnattendedAction::Status},
     {"port", Switch::Port, "a port name", UnattendedAction::None},
     {"log", Switch::Log, "a file name", UnattendedAction::None},
     {"package", Switch::Package, "a folder", UnattendedAction::None},
+    {"version", Switch::Version, "a version number", UnattendedAction::None},
     {"quiet", Switch::Quiet, nullptr, UnattendedAction::None},
     {"passive", Switch::Passive, nullptr, UnattendedAction::None},
     {"?", Switch::Help, nullptr, UnattendedAction::None},
@@ -154,14 +156,16 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
         case Switch::Install:
         case Switch::Status:
         case Switch::Uninstall:
-            if (info->which == Switch::Uninstall && IsAll(value)) {
-                request.action = UnattendedAction::UninstallAll;
+            if (info->which != Switch::Install && IsAll(value)) {
+                // -1 with Status: every width.
+                request.action = info->which == Switch::Uninstall ? UnattendedAction::UninstallAll
+                                                                  : UnattendedAction::Status;
                 break;
             }
             request.headSize = HeadSizeIndex(value);
             if (request.headSize < 0)
                 return Invalid(Quoted(value) + " is not a print-head width: use 48, 54, 56, 72, 80 or 104" +
-                               (info->which == Switch::Uninstall ? " (or all)" : ""));
+                               (info->which != Switch::Install ? " (or all)" : ""));
             request.action = info->action;
             break;
         case Switch::Port:
@@ -192,6 +196,12 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
                                std::string(kPackageFolderName) + ", not " + Quoted(value));
             request.packagePath = value;
             break;
+        case Switch::Version:
+            if (!IsDottedNumber(value))
+                return Invalid(Quoted(value) +
+                               " is not a version: use numbers separated by dots, like 1.0.0.2");
+            request.version = value;
+            break;
         case Switch::Quiet:
             quiet = true;
             break;
@@ -208,8 +218,10 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
                        " needs an action: /install, /uninstall or /status");
     if (portGiven && request.action != UnattendedAction::Install)
         return Invalid("/port goes only with /install");
-    if (!request.packagePath.empty() && request.action == UnattendedAction::Status)
-        return Invalid("/package goes only with /install or /uninstall");
+    if (!request.version.empty() && request.action != UnattendedAction::Status)
+        return Invalid("/version goes only with /status");
+    if (!request.version.empty() && !request.packagePath.empty())
+        return Invalid("/version and /package cannot be given together: /status compares with one of them");
     if (quiet && passive)
         return Invalid("/quiet and /passive cannot be given together");
     if (quiet)

@@ -3,7 +3,10 @@
 #include "sequences/DriverSequences.h"
 #include "unattended/ActionOutcome.h"
 #include "unattended/EventLog.h"
+#include "unattended/SpoolerWait.h"
+#include "unattended/StatusAnswer.h"
 #include "unattended/UnattendedExitCodes.h"
+#include "unattended/VersionLog.h"
 
 namespace {
 
@@ -35,10 +38,8 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
     LogWindowsVersion(system, log);
 
     if (request.action == UnattendedAction::Status) {
-        const bool installed = IsWidthInstalled(system, request.headSize);
-        log.Line("driver for " + WidthText(request.headSize) +
-                 (installed ? " is installed" : " is not installed"));
-        return Finish(log, installed ? kExitSuccess : kExitNotInstalled);
+        WaitForStartingSpooler(system, log);
+        return Finish(log, AnswerStatus(request, system, log));
     }
     if (!isAdministrator) {
         log.Line(std::string("message: ") + kAdministratorRightsMessage);
@@ -54,6 +55,8 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
         return Finish(log, kExitActionFailed);
 
     // Help, a refused line and no switch at all never come here: RunUnattendedMode answers them.
+    WaitForStartingSpooler(system, log);
+    const VersionsBefore versionsBefore = LogVersionsBefore(system, request, log);
     DriverSequences sequences(system, ui);
     const ActionRequest action{request.headSize};
     ActionResult result;
@@ -68,5 +71,6 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
         result = sequences.OnUninstallAll(action);
     }
     ui.CloseProgressWindow();
+    LogVersionsAfter(system, request, versionsBefore, log);
     return Finish(log, JudgeActionOutcome(result, log));
 }

@@ -115,6 +115,8 @@ public:
     std::unique_ptr<InfFile> OpenInf(const char* name) override { return m_real.OpenInf(name); }
     bool UninstallOemInf(const char* name) override { return m_real.UninstallOemInf(name); }
     PortList EnumeratePorts() override { return m_real.EnumeratePorts(); }
+    SpoolerService QuerySpooler() override { return m_real.QuerySpooler(); }
+    void Pause(unsigned milliseconds) override { m_real.Pause(milliseconds); }
 
     // The batch process's start and exit times; false when it was not found or has not ended.
     bool BatchTimes(long long& startedAt, long long& endedAt) const {

@@ -22,6 +22,18 @@ FIGURES = [
     ("workingset-dlls", "  same, floor loading the system DLLs", lambda a, b: a / b, "MiB", 1 / 1048576, "-",
      None),
     ("filesize", "i686 file size (program / floor)", lambda a, b: a / b, "KiB", 1 / 1024, "-", None),
+    # The program's own cost per action: the unattended run against its batch run alone by cmd /c.
+    ("action-install", "/install 72 (program / batch alone)", lambda a, b: a / b, "ms", 1000, "-", None),
+    ("action-install", "  same, program minus batch (ms)", lambda a, b: (a - b) * 1000, "ms", 1000, "-", None),
+    ("action-uninstall", "/uninstall 72 (program / batch alone)", lambda a, b: a / b, "ms", 1000, "-", None),
+    ("action-uninstall", "  same, program minus batch (ms)", lambda a, b: (a - b) * 1000, "ms", 1000, "-", None),
+    # Each form answers within a second; beside it, a program that does nothing.
+    ("status-plain", "/status 72 (ms)", lambda a, b: a * 1000, "ms", 1000, "< 1000", lambda r: r < 1000),
+    ("status-version", "/status 72 /version (ms)", lambda a, b: a * 1000, "ms", 1000, "< 1000", lambda r: r < 1000),
+    ("status-package", "/status 72 /package (ms)", lambda a, b: a * 1000, "ms", 1000, "< 1000", lambda r: r < 1000),
+    ("status-all", "/status all (ms)", lambda a, b: a * 1000, "ms", 1000, "< 1000", lambda r: r < 1000),
+    ("status-all-package", "/status all /package (ms)", lambda a, b: a * 1000, "ms", 1000, "< 1000",
+     lambda r: r < 1000),
 ]
 
 

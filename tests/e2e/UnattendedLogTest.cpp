@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <winsvc.h>
+
 #include <algorithm>
 #include <regex>
 #include <string>
@@ -48,6 +52,32 @@ std::string WindowsVersionLine() {
     return "Windows version " + std::to_string(version.dwMajorVersion) + "." +
            std::to_string(version.dwMinorVersion) + ", product type " + std::to_string(version.wProductType) +
            " (" + ProductTypeName(version.wProductType) + ")";
+}
+
+// The program's line about the Print Spooler, where it writes one. Wine's spooler service is set to start
+// manually and is not running (Wine prints without it), which the program reports and does not wait for; on
+// Windows the spooler runs and there is no line.
+std::vector<std::string> SpoolerLines() {
+    const SC_HANDLE manager = ::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
+    const SC_HANDLE service =
+        manager == nullptr ? nullptr
+                           : ::OpenServiceA(manager, "Spooler", SERVICE_QUERY_STATUS | SERVICE_QUERY_CONFIG);
+    SERVICE_STATUS status{};
+    alignas(QUERY_SERVICE_CONFIGA) BYTE config[8192];
+    DWORD needed = 0;
+    const bool manualAndStopped =
+        service != nullptr && ::QueryServiceStatus(service, &status) &&
+        status.dwCurrentState == SERVICE_STOPPED &&
+        ::QueryServiceConfigA(service, reinterpret_cast<QUERY_SERVICE_CONFIGA*>(config), sizeof config,
+                              &needed) &&
+        reinterpret_cast<QUERY_SERVICE_CONFIGA*>(config)->dwStartType == SERVICE_DEMAND_START;
+    if (service != nullptr)
+        ::CloseServiceHandle(service);
+    if (manager != nullptr)
+        ::CloseServiceHandle(manager);
+    if (!manualAndStopped)
+        return {};
+    return {"print spooler: not running, and not set to start automatically: not waited for"};
 }
 
 size_t FileSize(const std::string& path) {
@@ -149,11 +179,18 @@ TEST_F(UnattendedLogTest, WholeInstallIsLoggedStepByStep) {
             workFolder() +
             "\\Brovalin: <account> owns it, and so may change its permissions); a run as SYSTEM refuses it",
         WindowsVersionLine(),
-        std::string("install the driver for 72 mm on port ") + kPort,
-        std::string("port ") + kPort,
-        "temporary folder " + temp + " (this run's own)",
-        "staging folder " + staging + ": created and held",
     };
+    for (const std::string& line : SpoolerLines())
+        expected.push_back(line);
+    for (const std::string& line : std::vector<std::string>{
+             "driver for 72 mm before: not installed",
+             "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.1",
+             std::string("install the driver for 72 mm on port ") + kPort,
+             std::string("port ") + kPort,
+             "temporary folder " + temp + " (this run's own)",
+             "staging folder " + staging + ": created and held",
+         })
+        expected.push_back(line);
     const std::pair<const char*, std::string> templates[] = {{"install.bat", "install.bat"},
                                                              {"Brovalin.gpd", "Brovalin72mm.gpd"},
                                                              {"Brovalin.ini", "Brovalin72mm.ini"},
@@ -183,6 +220,7 @@ TEST_F(UnattendedLogTest, WholeInstallIsLoggedStepByStep) {
     expected.push_back("batch " + launchPath + " for 72 mm started: \"" + commandProcessor +
                        "\" /d /v:off /c \"\"" + launchPath + "\"\"");
     expected.push_back("batch " + launchPath + " for 72 mm ended with exit code 0 after <run time>");
+    expected.push_back("driver for 72 mm after: installed, version 1.0.0.1");
     expected.push_back("exit code 0: success");
 
     // Every random name in the log is the run folder's on disk.

@@ -35,7 +35,7 @@ TEST_F(UnattendedStatusTest, Answers1BeforeAndZeroAfterAnInstall) {
     EXPECT_EQ(ends, (std::vector<std::string>{"exit code 1: not installed", "exit code 0: success",
                                               "exit code 0: success"}));
     EXPECT_EQ(answers, (std::vector<std::string>{"driver for 72 mm is not installed",
-                                                 "driver for 72 mm is installed"}));
+                                                 "driver for 72 mm is installed, version 1.0.0.1"}));
 }
 
 } // namespace

@@ -70,6 +70,7 @@ for file in "${needed[@]}" "${tools[@]}" scripts/wine-env.sh tests/e2e/run-e2e.s
     mkdir -p "$hand_in/$(dirname "$file")" && cp -p "$root/$file" "$hand_in/$file" || exit 1
 done
 mkdir -p "$hand_in/tests/fixtures" && cp -r "$root/tests/fixtures/Brovalin" "$hand_in/tests/fixtures/" || exit 1
+cp -r "$root/examples" "$hand_in/" || exit 1
 
 rm -rf "$results"
 "$root/scripts/guest/run.sh" --hand-in "$hand_in" --mount-at "$root" --results "$results" \

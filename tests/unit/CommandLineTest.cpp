@@ -195,14 +195,14 @@ TEST(ParseCommandLine, RefusedCommandLinesSayWhy) {
         {{"/install"}, "/install needs a print-head width"},
         {{"/install", "/quiet"}, "/install needs a print-head width"},
         {{"/uninstall", "-quiet"}, "/uninstall needs a print-head width or all"},
-        {{"/status"}, "/status needs a print-head width"},
+        {{"/status"}, "/status needs a print-head width or all"},
         {{"/install", "72mm"}, "\"72mm\" is not a print-head width: use 48, 54, 56, 72, 80 or 104"},
         {{"/install", "0"}, "\"0\" is not a print-head width: use 48, 54, 56, 72, 80 or 104"},
         {{"/install", ""}, "\"\" is not a print-head width: use 48, 54, 56, 72, 80 or 104"},
         {{"/install", "072"}, "\"072\" is not a print-head width: use 48, 54, 56, 72, 80 or 104"},
         {{"/install", " 72"}, "\" 72\" is not a print-head width: use 48, 54, 56, 72, 80 or 104"},
         {{"/install", "all"}, "\"all\" is not a print-head width: use 48, 54, 56, 72, 80 or 104"},
-        {{"/status", "all"}, "\"all\" is not a print-head width: use 48, 54, 56, 72, 80 or 104"},
+        {{"/status", "al"}, "\"al\" is not a print-head width: use 48, 54, 56, 72, 80 or 104 (or all)"},
         {{"/uninstall", "alle"},
          "\"alle\" is not a print-head width: use 48, 54, 56, 72, 80 or 104 (or all)"},
         {{"/install", "72", "/port"}, "/port needs a port name"},
@@ -258,7 +258,17 @@ TEST(ParseCommandLine, RefusedCommandLinesSayWhy) {
          "/package names the driver package folder itself, Brovalin, not \"C:\\deploy\\Brovalin2\""},
         {{"/install", "72", "/package", "C:\\" + longPath + "\\Brovalin"},
          "The package folder name is longer than 259 characters"},
-        {{"/status", "72", "/package", "Brovalin"}, "/package goes only with /install or /uninstall"},
+        {{"/status", "72", "/version"}, "/version needs a version number"},
+        {{"/status", "72", "/version", "1.0b"},
+         "\"1.0b\" is not a version: use numbers separated by dots, like 1.0.0.2"},
+        {{"/status", "72", "/version", "1..0"},
+         "\"1..0\" is not a version: use numbers separated by dots, like 1.0.0.2"},
+        {{"/status", "72", "/version", std::string(65, '1')},
+         "\"" + std::string(60, '1') + "...\" is not a version: use numbers separated by dots, like 1.0.0.2"},
+        {{"/install", "72", "/version", "1.0"}, "/version goes only with /status"},
+        {{"/uninstall", "all", "/version", "1.0"}, "/version goes only with /status"},
+        {{"/status", "72", "/version", "1.0", "/package", "Brovalin"},
+         "/version and /package cannot be given together: /status compares with one of them"},
     };
     for (const InvalidCase& test : cases) {
         const UnattendedRequest request = ParseCommandLine(test.arguments);
@@ -382,6 +392,30 @@ TEST(ParseCommandLine, PackageNamesTheBrovalinFolder) {
     EXPECT_EQ(uninstallAll.packagePath, "Brovalin");
 }
 
+TEST(ParseCommandLine, StatusTakesAllAVersionOrAPackage) {
+    const struct {
+        Arguments arguments;
+        int headSize;
+        const char* version;
+        const char* packagePath;
+    } cases[] = {
+        {{"/status", "all"}, -1, "", ""},
+        {{"/status", "ALL", "/version", "1.0.0.2", "/quiet"}, -1, "1.0.0.2", ""},
+        {{"/status", "72", "-Version", "2"}, 3, "2", ""},
+        {{"/status", "104", "/package", "\\\\server\\share\\Brovalin"}, 5, "", "\\\\server\\share\\Brovalin"},
+        {{"/package", "Brovalin", "/status", "all", "/log", "s.log"}, -1, "", "Brovalin"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(Show(test.arguments));
+        const UnattendedRequest request = ParseCommandLine(test.arguments);
+        EXPECT_TRUE(request.valid) << request.problem;
+        EXPECT_EQ(request.action, UnattendedAction::Status);
+        EXPECT_EQ(request.headSize, test.headSize);
+        EXPECT_EQ(request.version, test.version);
+        EXPECT_EQ(request.packagePath, test.packagePath);
+    }
+}
+
 TEST(ParseCommandLine, ASplitLineWithAQuotedLogPathReadsWhole) {
     const UnattendedRequest request = ParseCommandLine(SplitCommandLine(
         "\"C:\\Program Files\\Brovalin\\BrovalinPrintInstaller.exe\" /install 72 /port \"My Port\" "
@@ -398,8 +432,8 @@ TEST(ParseCommandLine, ASplitLineWithAQuotedLogPathReadsWhole) {
 TEST(UnattendedUsage, NamesEverySwitchAndExitCode) {
     const std::string usage = kUnattendedUsage;
     for (const char* text :
-         {"/install", "/uninstall", "/status", "/port", "/passive", "/quiet", "/log", "/package", "/?",
-          "/help", "740", "1603", "1618", "1622", "1639", "1641", "3010"})
+         {"/install", "/uninstall", "/status", "/port", "/passive", "/quiet", "/log", "/package", "/version",
+          "/?", "/help", "740", "1603", "1618", "1622", "1639", "1641", "3010"})
         EXPECT_NE(usage.find(text), std::string::npos) << text;
     EXPECT_EQ(usage.find('\t'), std::string::npos);
 }

@@ -181,12 +181,13 @@ TEST(ExitCodeMeaning, EveryExitCodeHasItsWords) {
     } cases[] = {
         {kExitSuccess, "success"},
         {kExitNotInstalled, "not installed"},
+        {kExitOtherVersion, "installed with another version"},
         {kExitNotAdministrator, "not running with administrative rights"},
         {kExitActionFailed, "the action failed"},
         {kExitInstallInProgress, "another installation is in progress"},
         {kExitLogNotWritable, "the log cannot be written"},
         {kExitInvalidCommandLine, "invalid command line"},
-        {2, "unknown exit code"},
+        {4, "unknown exit code"},
         {-1, "unknown exit code"},
     };
     for (const auto& test : cases)

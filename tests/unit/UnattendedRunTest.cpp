@@ -91,6 +91,8 @@ TEST_F(UnattendedRun, InstallLogsEveryStepAndSucceeds) {
     };
     const Lines expected = {
         "Windows version 6.1, product type 1 (workstation)",
+        "driver for 72 mm before: not installed",
+        "driver package's description file Brovalin\\Brovalin.gpd: no version line",
         "install the driver for 72 mm on port USB001",
         "port USB001 (not among the ports the system lists)",
         "temporary folder C:\\Temp\\ (this run's own)",
@@ -120,6 +122,7 @@ TEST_F(UnattendedRun, InstallLogsEveryStepAndSucceeds) {
         "/v:off /c "
         "\"\"C:\\Temp\\\\Brovalin\\install.bat\"\"",
         "batch C:\\Temp\\\\Brovalin\\install.bat for 72 mm ended with exit code 0 after 0.0 s",
+        "driver for 72 mm after: installed, no version line",
         "exit code 0: success",
     };
     EXPECT_EQ(sink.lines, expected);
@@ -190,6 +193,71 @@ TEST_F(UnattendedRun, ExitCodesOfTheActions) {
                   "exit code " + std::to_string(c.exitCode) + ": " + ExitCodeMeaning(c.exitCode));
         EXPECT_FALSE(system.guardHeld);
         sink.lines.clear();
+    }
+}
+
+// The versions before and after: the one installed, the package's, and what the action left.
+TEST_F(UnattendedRun, InstallAndUninstallNameTheVersions) {
+    const auto description = [](const char* version) {
+        return "*GPDFileVersion: \"" + std::string(version) + "\"\r\n*ModelName: \"Brovalin 72mm\"\r\n";
+    };
+    const struct {
+        const char* what;
+        UnattendedAction action;
+        const char* installedBefore; // nullptr: not installed
+        Lines expected;
+    } cases[] = {
+        {"first install",
+         UnattendedAction::Install,
+         nullptr,
+         {"driver for 72 mm before: not installed",
+          "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
+          "driver for 72 mm after: installed, version 1.0.0.2"}},
+        {"upgrade",
+         UnattendedAction::Install,
+         "1.0.0.1",
+         {"driver for 72 mm before: installed, version 1.0.0.1",
+          "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
+          "driver for 72 mm after: replaced 1.0.0.1 with 1.0.0.2"}},
+        {"downgrade",
+         UnattendedAction::Install,
+         "1.0.0.10",
+         {"driver for 72 mm before: installed, version 1.0.0.10",
+          "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
+          "driver for 72 mm after: replaced 1.0.0.10 with 1.0.0.2 (a downgrade)"}},
+        {"same version",
+         UnattendedAction::Install,
+         "1.0.0.2.0",
+         {"driver for 72 mm before: installed, version 1.0.0.2.0",
+          "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
+          "driver for 72 mm after: reinstalled version 1.0.0.2 (the same version)"}},
+        {"uninstall",
+         UnattendedAction::Uninstall,
+         "1.0.0.1",
+         {"driver for 72 mm before: installed, version 1.0.0.1",
+          "driver for 72 mm after: removed version 1.0.0.1"}},
+        {"uninstall all",
+         UnattendedAction::UninstallAll,
+         "1.0.0.1",
+         {"driver for 72 mm before: installed, version 1.0.0.1",
+          "driver for 72 mm after: removed version 1.0.0.1"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        SetUp();
+        sink.lines.clear();
+        system.AddFile("Brovalin\\Brovalin.gpd",
+                       "*GPDFileVersion: \"1.0.0.2\"\n*ModelName: \"Brovalin #MM#mm\"\n");
+        if (test.installedBefore != nullptr)
+            system.AddFile(SpoolerFile("72"), description(test.installedBefore));
+        else
+            system.DeleteFromDisk(SpoolerFile("72"));
+        // Uninstall All's batches for the other widths find nothing to remove.
+        EXPECT_EQ(RunUnattended(Request(test.action)), kExitSuccess);
+        Lines versions = LoggedStartingWith("driver for ");
+        const Lines package = LoggedStartingWith("driver package's ");
+        versions.insert(versions.begin() + 1, package.begin(), package.end());
+        EXPECT_EQ(versions, test.expected);
     }
 }
 

@@ -438,3 +438,16 @@ PortList FakeSystem::EnumeratePorts() {
         list.names = ports;
     return list;
 }
+
+SpoolerService FakeSystem::QuerySpooler() {
+    transcript.Add("spooler?");
+    if (spoolerAnswers.empty())
+        return spooler;
+    const SpoolerService answer = spoolerAnswers.front();
+    spoolerAnswers.pop_front();
+    return answer;
+}
+
+void FakeSystem::Pause(unsigned milliseconds) {
+    transcript.Add("pause " + std::to_string(milliseconds));
+}

@@ -77,6 +77,9 @@ public:
     std::vector<FakeInf> infsArrivingAfterSizeQuery;
     std::vector<std::string> ports; // EnumeratePorts' answer
     PortListStatus portListStatus = PortListStatus::Listed;
+    // The spooler service's answers, one per query in order; when they run out, `spooler`.
+    std::deque<SpoolerService> spoolerAnswers;
+    SpoolerService spooler{SpoolerState::Running, SpoolerStartType::Automatic};
     bool recordWaits = true; // "wait" and "pump" lines (turn off for minute-long runs)
 
     void AddFolder(const std::string& path);
@@ -122,6 +125,8 @@ public:
     std::unique_ptr<InfFile> OpenInf(const char* name) override;
     bool UninstallOemInf(const char* name) override;
     PortList EnumeratePorts() override;
+    SpoolerService QuerySpooler() override;
+    void Pause(unsigned milliseconds) override;
 
     Transcript& transcript;
 

@@ -1,0 +1,13 @@
+// The Print Spooler service's state and start type, from the service manager through advapi32's table of
+// calls.
+#pragma once
+
+#include "platform/SystemCallTables.h"
+#include "platform/SystemServices.h"
+
+namespace Win32Spooler {
+
+// Asks with query rights only, which every account has: /status runs without administrative rights.
+SpoolerService QueryService(const ServiceCalls& services);
+
+} // namespace Win32Spooler
