@@ -114,10 +114,10 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
     LoggedFatalError fatalError(log);
     try {
         Win32SystemServices system(fatalError);
-        // /status needs no package, nor an uninstall of a width that is not installed: its permissions are not
-        // read for a case that does not arise. What the package holds runs as SYSTEM under a deployment tool:
-        // only a package that no account but an administrator can change is run there, and it is read from
-        // where it was judged.
+        // /status needs no package, nor an uninstall of a width that is not installed: its permissions are
+        // not read for a case that does not arise. What the package holds runs as SYSTEM under a deployment
+        // tool: only a package that no account but an administrator can change is run there, and it is read
+        // from where it was judged.
         const bool needsPackage =
             request.action != UnattendedAction::Status &&
             !(request.action == UnattendedAction::Uninstall && !IsWidthInstalled(system, request.headSize));
