@@ -2,8 +2,8 @@
 
 #include "app/BrovalinPrintInstaller.h"
 #include "app/resource.h"
+#include "core/sequences/WindowExitCode.h"
 #include "platform/FatalError.h"
-#include "sequences/WindowExitCode.h"
 #include "toolkit/MessageBox.h"
 
 #include <shlobj.h>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "app/MainWindowUi.h"
-#include "platform/SystemServices.h"
-#include "sequences/DriverSequences.h"
+#include "core/sequences/DriverSequences.h"
+#include "core/system/SystemServices.h"
 #include "toolkit/Dialog.h"
 
 class CBrovalinPrintInstallerDlg : public CDialog {

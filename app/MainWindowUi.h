@@ -3,9 +3,9 @@
 #pragma once
 
 #include "app/resource.h"
+#include "core/system/InstallerUi.h"
 #include "dialogs/PrinterInstallProgress.h"
 #include "dialogs/PrinterPortSelection.h"
-#include "platform/InstallerUi.h"
 #include "toolkit/MessageBox.h"
 
 class CMainWindowUi : public InstallerUi {

@@ -1,22 +1,22 @@
 #include "app/UnattendedMode.h"
 
-#include "app/LogFile.h"
-#include "app/PackageFolder.h"
-#include "app/PackageSecurity.h"
+#include "platform/LogFile.h"
+#include "platform/PackageFolder.h"
+#include "platform/PackageSecurity.h"
 
 #include "app/version.h"
+#include "core/sequences/DriverCheck.h"
+#include "core/unattended/InstallLog.h"
+#include "core/unattended/UnattendedExitCodes.h"
+#include "core/unattended/UnattendedRun.h"
 #include "dialogs/PrinterInstallProgress.h"
 #include "platform/FatalError.h"
 #include "platform/RunningAccount.h"
 #include "platform/SystemLibrary.h"
 #include "platform/WideCommandLine.h"
 #include "platform/Win32SystemServices.h"
-#include "sequences/DriverCheck.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/WinApp.h"
-#include "unattended/InstallLog.h"
-#include "unattended/UnattendedExitCodes.h"
-#include "unattended/UnattendedRun.h"
 
 #include <shlobj.h>
 

@@ -2,7 +2,7 @@
 // completion text and Finish, which ends the program.
 #pragma once
 
-#include "sequences/DriverCheck.h"
+#include "core/sequences/DriverCheck.h"
 #include "toolkit/Dialog.h"
 
 #include <functional>

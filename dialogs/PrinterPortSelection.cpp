@@ -1,7 +1,7 @@
 #include "dialogs/PrinterPortSelection.h"
 
 #include "app/resource.h"
-#include "prep/PortName.h"
+#include "core/prep/PortName.h"
 #include "toolkit/MessageBox.h"
 
 namespace {

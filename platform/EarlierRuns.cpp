@@ -1,7 +1,7 @@
 #include "platform/EarlierRuns.h"
 
+#include "core/system/RunFolderName.h"
 #include "platform/AnsiText.h"
-#include "platform/RunFolderName.h"
 #include "platform/RunningAccount.h"
 #include "platform/Unfollowed.h"
 #include "platform/UniqueHandle.h"

@@ -1,6 +1,6 @@
 #include "platform/HiddenProcess.h"
 
-#include "platform/EnvironmentBlock.h"
+#include "core/system/EnvironmentBlock.h"
 #include "platform/RunningProcess.h"
 #include "platform/SystemCallTables.h"
 #include "platform/UniqueHandle.h"

@@ -2,7 +2,7 @@
 // purpose. What it returns is waited for as platform/RunningProcess.h says.
 #pragma once
 
-#include "platform/SystemServices.h"
+#include "core/system/SystemServices.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // One installation at a time on the whole machine, across sessions and users.
 #pragma once
 
-#include "platform/SystemServices.h"
+#include "core/system/SystemServices.h"
 
 // Takes the machine-wide guard. Where Windows has private namespaces (Vista on) it is a mutex in a namespace
 // bounded to Administrators, which no ordinary user can create; elsewhere (Windows XP, and Wine, which does

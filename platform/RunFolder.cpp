@@ -1,9 +1,9 @@
 #include "platform/RunFolder.h"
 
+#include "core/system/RunFolderName.h"
 #include "platform/AnsiText.h"
 #include "platform/EarlierRuns.h"
 #include "platform/ProtectedFolder.h"
-#include "platform/RunFolderName.h"
 #include "platform/TempFolder.h"
 
 #include <windows.h>

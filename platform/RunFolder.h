@@ -4,7 +4,7 @@
 // opened but passed over, and the folder is created with its protection in the same call and held open.
 #pragma once
 
-#include "platform/SystemServices.h"
+#include "core/system/SystemServices.h"
 #include "platform/UniqueHandle.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // can see a message box, and for the staging folder's read entry.
 #pragma once
 
-#include "platform/SystemServices.h"
+#include "core/system/SystemServices.h"
 
 #include <string>
 #include <vector>

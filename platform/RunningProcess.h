@@ -2,7 +2,7 @@
 // its output read as it comes, and how it ended.
 #pragma once
 
-#include "platform/SystemServices.h"
+#include "core/system/SystemServices.h"
 #include "platform/UniqueHandle.h"
 
 #include <windows.h>

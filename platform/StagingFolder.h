@@ -3,7 +3,7 @@
 // under deployment tools) later runs what it stages there.
 #pragma once
 
-#include "platform/SystemServices.h"
+#include "core/system/SystemServices.h"
 
 // Creates `path` with the protected security descriptor (owner Administrators; Administrators and SYSTEM
 // full control, the running user read; inherited by what is created in it) in the same call, and holds it

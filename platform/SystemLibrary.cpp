@@ -1,6 +1,6 @@
 #include "platform/SystemLibrary.h"
 
-#include "platform/FixedText.h"
+#include "core/system/FixedText.h"
 #include "platform/SystemCallTables.h"
 #include "platform/SystemFolder.h"
 

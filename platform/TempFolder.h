@@ -1,7 +1,7 @@
 // The user's temporary folder as an ANSI path that names the same folder.
 #pragma once
 
-#include "platform/SystemServices.h"
+#include "core/system/SystemServices.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 #include "platform/WideCommandLine.h"
 
+#include "core/unattended/CommandLineSplit.h"
 #include "platform/AnsiText.h"
-#include "unattended/CommandLineSplit.h"
 
 #include <windows.h>
 

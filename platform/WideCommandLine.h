@@ -1,7 +1,7 @@
 // The program's command line, read in its wide form: the ANSI form would hand over best-fit look-alikes.
 #pragma once
 
-#include "unattended/ReadArguments.h"
+#include "core/unattended/ReadArguments.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "platform/Win32Files.h"
 
-#include "platform/FixedText.h"
+#include "core/system/FixedText.h"
 #include "platform/SystemFolder.h"
 #include "platform/UniqueHandle.h"
 

@@ -2,7 +2,7 @@
 // services on Windows.
 #pragma once
 
-#include "platform/SystemServices.h"
+#include "core/system/SystemServices.h"
 
 #include <cstddef>
 #include <memory>

@@ -2,8 +2,8 @@
 // uninstalling one, through setupapi.dll's table of calls.
 #pragma once
 
+#include "core/system/SystemServices.h"
 #include "platform/SystemCallTables.h"
-#include "platform/SystemServices.h"
 
 #include <cstddef>
 #include <memory>

@@ -2,8 +2,8 @@
 // calls.
 #pragma once
 
+#include "core/system/SystemServices.h"
 #include "platform/SystemCallTables.h"
-#include "platform/SystemServices.h"
 
 namespace Win32Spooler {
 

@@ -3,13 +3,13 @@
 // guard, processes, setup, the spooler).
 #pragma once
 
+#include "core/system/SystemServices.h"
 #include "platform/FatalError.h"
 #include "platform/HiddenProcess.h"
 #include "platform/InstallationGuard.h"
 #include "platform/RunFolder.h"
 #include "platform/RunningAccount.h"
 #include "platform/StagingFolder.h"
-#include "platform/SystemServices.h"
 #include "platform/Win32Files.h"
 #include "platform/Win32Setup.h"
 #include "platform/Win32Spooler.h"

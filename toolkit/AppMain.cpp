@@ -1,7 +1,7 @@
 // The program's entry point: restrict the library search, fill in the application object, run InitInstance,
 // end.
 #include "platform/AnsiText.h"
-#include "toolkit/LibrarySearch.h"
+#include "platform/LibrarySearch.h"
 #include "toolkit/WinApp.h"
 
 #include <string>

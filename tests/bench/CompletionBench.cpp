@@ -5,10 +5,10 @@
 // exit time the system records for its process (GetProcessTimes); the bar's 100 is stamped by a timestamping
 // InstallerUi. Prints one line per round:
 //   completion <round> <latency milliseconds> <batch run milliseconds>
-#include "platform/InstallerUi.h"
+#include "core/sequences/DriverSequences.h"
+#include "core/system/InstallerUi.h"
 #include "platform/UniqueHandle.h"
 #include "platform/Win32SystemServices.h"
-#include "sequences/DriverSequences.h"
 
 #include <windows.h>
 

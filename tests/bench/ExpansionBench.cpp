@@ -2,9 +2,9 @@
 // streams, several rounds. Real templates are a few kilobytes; this only shows that nothing has gone badly
 // wrong (well under 100 ms). Prints one line per round:
 //   expansion <round> <seconds> <template bytes>
-#include "platform/SystemServices.h"
-#include "prep/HeadSizeCatalogue.h"
-#include "prep/TemplateExpansion.h"
+#include "core/prep/HeadSizeCatalogue.h"
+#include "core/prep/TemplateExpansion.h"
+#include "core/system/SystemServices.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,8 +3,8 @@
 // runtime's own text mode: a reference expansion written on fopen "r" / "w" and fgetc / fputc, fed the
 // awkward inputs where a hand-made translation could part from the runtime's (CRs at buffer edges, Ctrl-Z,
 // byte 255, open tokens).
-#include "prep/HeadSizeCatalogue.h"
-#include "prep/TemplateExpansion.h"
+#include "core/prep/HeadSizeCatalogue.h"
+#include "core/prep/TemplateExpansion.h"
 #include "tests/e2e/support/ScratchFiles.h"
 
 #include <windows.h>

@@ -1,7 +1,7 @@
 // A command line that is not valid: 1639, silently with /quiet, with the problem and the usage without it.
+#include "core/unattended/UnattendedRequest.h"
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/UnattendedSteps.h"
-#include "unattended/UnattendedRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // /? and /help: the usage, shown unless /quiet, and exit code 0.
+#include "core/unattended/UnattendedRequest.h"
 #include "tests/e2e/support/UnattendedSteps.h"
-#include "unattended/UnattendedRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 // stand in for the read boundaries, and the unit tests expand large templates. (A mode that repeated the
 // input past the buffers was tried: its long inputs raise hit counts, so libFuzzer kept breeding them and
 // slowed to a crawl.)
-#include "prep/HeadSizeCatalogue.h"
-#include "prep/TemplateExpansion.h"
+#include "core/prep/HeadSizeCatalogue.h"
+#include "core/prep/TemplateExpansion.h"
 #include "tests/fuzz/ReferenceExpansion.h"
 
 #include <algorithm>

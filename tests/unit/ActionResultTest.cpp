@@ -1,6 +1,6 @@
 // What each action hands back to the front end: how it ended, the message, whether the main window is left
 // for good, the batches it ran and the check of the drivers afterwards, with the texts that tell the check.
-#include "sequences/DriverCheck.h"
+#include "core/sequences/DriverCheck.h"
 #include "tests/unit/SequenceFixture.h"
 
 #include <functional>

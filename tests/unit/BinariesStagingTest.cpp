@@ -1,7 +1,7 @@
 // Platform binaries staging: which package folder each Windows version draws on, and the exact order of the
 // folders and copies it makes.
-#include "prep/BinariesStaging.h"
-#include "prep/HeadSizeCatalogue.h"
+#include "core/prep/BinariesStaging.h"
+#include "core/prep/HeadSizeCatalogue.h"
 #include "tests/unit/fakes/FakeSystem.h"
 #include "tests/unit/fakes/FakeUi.h"
 

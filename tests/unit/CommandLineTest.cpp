@@ -1,7 +1,7 @@
 // The unattended command line: splitting a Windows command line into arguments, and reading the switches.
-#include "unattended/CommandLineSplit.h"
-#include "unattended/ReadArguments.h"
-#include "unattended/UnattendedRequest.h"
+#include "core/unattended/CommandLineSplit.h"
+#include "core/unattended/ReadArguments.h"
+#include "core/unattended/UnattendedRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The head-size catalogue and every name derived from a width.
-#include "prep/DriverFileNames.h"
-#include "platform/FixedText.h"
-#include "prep/HeadSizeCatalogue.h"
+#include "core/prep/DriverFileNames.h"
+#include "core/prep/HeadSizeCatalogue.h"
+#include "core/system/FixedText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Installed-driver probe: the three spooler driver folders, asked in order, stopping at the first hit.
-#include "prep/DriverProbe.h"
+#include "core/prep/DriverProbe.h"
 #include "tests/unit/fakes/FakeSystem.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // A driver's version: the version line of a description file, and the comparison of dotted numbers.
-#include "prep/DriverVersion.h"
+#include "core/prep/DriverVersion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The environment a started batch gets: the program's own block with TEMP, TMP and the command-search switch
 // set, every other entry kept as it was and where it was.
-#include "platform/EnvironmentBlock.h"
+#include "core/system/EnvironmentBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The exit code each front end derives from an action's result, side by side over the result's fields: the
 // window ends with 0 or 1 (or stays), the unattended mode with its installer codes, and the two agree on
 // success and failure for every result that ends the run.
-#include "sequences/WindowExitCode.h"
-#include "unattended/ActionOutcome.h"
-#include "unattended/UnattendedExitCodes.h"
+#include "core/sequences/WindowExitCode.h"
+#include "core/unattended/ActionOutcome.h"
+#include "core/unattended/UnattendedExitCodes.h"
 
 #include <gtest/gtest.h>
 

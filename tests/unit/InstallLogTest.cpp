@@ -1,8 +1,8 @@
 // The unattended log: what a line looks like, how untrusted text is made safe and cut, and what happens when
 // the log cannot be written.
-#include "unattended/InstallLog.h"
-#include "unattended/LogText.h"
-#include "unattended/UnattendedExitCodes.h"
+#include "core/unattended/InstallLog.h"
+#include "core/unattended/LogText.h"
+#include "core/unattended/UnattendedExitCodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The purge of the maker's OEM INF files: which names are opened, which providers match, and how the list is
 // read when the system's answers about its size cannot be trusted.
-#include "sequences/OemInfPurge.h"
+#include "core/sequences/OemInfPurge.h"
 #include "tests/unit/fakes/FakeSystem.h"
 #include "tests/unit/fakes/FakeUi.h"
 

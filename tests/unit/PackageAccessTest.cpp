@@ -3,7 +3,7 @@
 // judgement: Wine keeps no DACL and no owner given at creation (it makes both up from the Unix mode, the
 // owner always the running user) and runs every program as an administrator, never as SYSTEM, so under Wine a
 // package is always reported as changeable and an unattended run only warns.
-#include "unattended/PackageAccess.h"
+#include "core/unattended/PackageAccess.h"
 
 #include <gtest/gtest.h>
 

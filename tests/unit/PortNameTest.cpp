@@ -1,5 +1,5 @@
 // Which port texts may be written into the install batch.
-#include "prep/PortName.h"
+#include "core/prep/PortName.h"
 
 #include <gtest/gtest.h>
 

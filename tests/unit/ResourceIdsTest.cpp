@@ -1,7 +1,7 @@
 // The control identifiers: unique within each dialog, and the radio buttons contiguous so that the checked
 // one is the first plus the head-size index.
 #include "app/resource.h"
-#include "prep/HeadSizeCatalogue.h"
+#include "core/prep/HeadSizeCatalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Which names in the temporary folder the sweep of earlier runs' folders may judge: the exact shape of a
 // run's folder only, as the wide listing returns the name. Everything else is left unopened.
-#include "platform/RunFolderName.h"
+#include "core/system/RunFolderName.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // Windows 7 workstation, and the main dialog's sequences wired to the fakes.
 #pragma once
 
-#include "prep/HeadSizeCatalogue.h"
-#include "sequences/DriverSequences.h"
+#include "core/prep/HeadSizeCatalogue.h"
+#include "core/sequences/DriverSequences.h"
 #include "tests/unit/fakes/FakeSystem.h"
 #include "tests/unit/fakes/FakeUi.h"
 

@@ -1,8 +1,8 @@
 // The wait for a Print Spooler that is still starting: who is waited for, how long at most, and the log.
-#include "unattended/SpoolerWait.h"
+#include "core/unattended/SpoolerWait.h"
+#include "core/unattended/UnattendedExitCodes.h"
+#include "core/unattended/UnattendedRun.h"
 #include "tests/unit/fakes/FakeSystem.h"
-#include "unattended/UnattendedExitCodes.h"
-#include "unattended/UnattendedRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // /status with versions: the command line read and run against the fakes, answered as exit codes, with the
 // log lines that name the versions.
+#include "core/unattended/UnattendedExitCodes.h"
+#include "core/unattended/UnattendedRequest.h"
+#include "core/unattended/UnattendedRun.h"
 #include "tests/unit/fakes/FakeSystem.h"
-#include "unattended/UnattendedExitCodes.h"
-#include "unattended/UnattendedRequest.h"
-#include "unattended/UnattendedRun.h"
 
 #include <gtest/gtest.h>
 

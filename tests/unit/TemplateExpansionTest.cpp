@@ -1,6 +1,6 @@
 // Template expansion: the token rules, text-mode line ends on both sides, and the two fatal open failures.
-#include "prep/TemplateExpansion.h"
-#include "prep/HeadSizeCatalogue.h"
+#include "core/prep/TemplateExpansion.h"
+#include "core/prep/HeadSizeCatalogue.h"
 #include "tests/unit/fakes/FakeSystem.h"
 #include "tests/unit/fakes/FakeUi.h"
 

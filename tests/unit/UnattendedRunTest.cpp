@@ -1,7 +1,7 @@
 // Unattended runs against the fakes: each action's exit code, what decides success, and what the log records.
-#include "unattended/UnattendedRun.h"
+#include "core/unattended/UnattendedRun.h"
+#include "core/unattended/UnattendedExitCodes.h"
 #include "tests/unit/SequenceFixture.h"
-#include "unattended/UnattendedExitCodes.h"
 
 namespace {
 

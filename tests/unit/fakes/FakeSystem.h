@@ -3,7 +3,7 @@
 // an INF folder and a port list. Every call is recorded in the transcript.
 #pragma once
 
-#include "platform/SystemServices.h"
+#include "core/system/SystemServices.h"
 #include "tests/unit/fakes/Transcript.h"
 
 #include <deque>

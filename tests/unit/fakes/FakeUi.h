@@ -1,7 +1,7 @@
 // Scripted fake of the windows: records every call in the transcript and answers from a script.
 #pragma once
 
-#include "platform/InstallerUi.h"
+#include "core/system/InstallerUi.h"
 #include "tests/unit/fakes/Transcript.h"
 
 #include <deque>

@@ -1,0 +1,106 @@
+#include "core/prep/BinariesStaging.h"
+
+#include "core/prep/TemplateExpansion.h"
+#include "core/system/FixedText.h"
+
+namespace {
+
+constexpr size_t kStagingPathBufferSize = 1024;
+
+const char kArchitectureFolders[4][10] = {"AMD64", "IA64", "X86", "i386"};
+
+// The package folder a Windows version draws on, and the architecture entries it stages.
+struct StagingPlan {
+    const char* osFolder; // nullptr: the package has nothing for this version
+    int firstArchitecture;
+    int lastArchitecture;
+};
+
+StagingPlan PlanFor(const WindowsVersion& version) {
+    constexpr StagingPlan kNoPackageFolder{nullptr, 0, 2};
+    if (!version.queried)
+        return kNoPackageFolder;
+    const unsigned major = version.major;
+    const unsigned minor = version.minor;
+    if (major == 5 && minor == 1)
+        return {"winxp", 2, 3};
+    if (major == 5 && minor == 2)
+        return {"winserver", 0, 2};
+    if (major == 6 && minor == 0)
+        return {"winvista", 0, 2};
+    // Windows 8 to 11 report 6.2 to a program without a compatibility manifest; the newest modules of the
+    // package suit them best, split by product type as for 6.1.
+    if ((major == 6 && minor >= 1) || major > 6) {
+        const bool workstation = version.productType == kProductTypeWorkstation;
+        return {workstation ? "win7" : "winvista", 0, 2};
+    }
+    return kNoPackageFolder;
+}
+
+struct DriverModule {
+    const char* packageName; // appended to the package's architecture folder
+    const char* stagedStem;  // followed by the mm text and "mm.dll"
+};
+const DriverModule kDriverModules[] = {
+    {"\\Brovalin.dll", "\\Brovalin"},
+    {"\\kovrel.dll", "\\kovrel"},
+    {"\\pelvanto.dll", "\\pelvanto"},
+};
+
+// A path that would not fit its buffer is skipped rather than cut short: a truncated name could create or
+// overwrite the wrong file. The staging folder is the run's own, so a subfolder already there is one this run
+// made.
+std::string StageArchitecture(SystemServices& system, InstallerUi& ui, const char* tempFolder,
+                              const char* osFolder, const char* architecture, const char* mm) {
+    // The temporary folder already ends in a backslash; Windows reads the doubled one as a single separator.
+    char destination[kStagingPathBufferSize];
+    if (JoinText(destination, {tempFolder, "\\", "Brovalin", "\\", architecture})) {
+        const CreateFolderResult created = system.CreateFolder(destination);
+        if (created != CreateFolderResult::Created && created != CreateFolderResult::AlreadyExists)
+            return std::string("Unable to create folder ") + destination;
+    }
+    if (osFolder == nullptr)
+        return std::string();
+    for (const DriverModule& module : kDriverModules) {
+        char source[kStagingPathBufferSize];
+        if (!JoinText(source, {"Brovalin", "\\", osFolder, "\\", architecture, module.packageName}))
+            continue;
+        if (!JoinText(destination,
+                      {tempFolder, "\\", "Brovalin", "\\", architecture, module.stagedStem, mm, "mm.dll"}))
+            continue;
+        // Written anew, never over the old file: the spooler loads these modules as SYSTEM.
+        if (system.RemoveFile(destination) == RemoveResult::Failed) {
+            ui.Report(event::FileNotRemoved{destination});
+            return kCannotCreateFileMessage;
+        }
+        // A module the package does not have for this Windows is not needed by its batch.
+        const event::ModuleOutcome outcome = system.CopyToNewFile(source, destination)
+                                                 ? event::ModuleOutcome::Copied
+                                             : system.Exists(source) ? event::ModuleOutcome::NotCopied
+                                                                     : event::ModuleOutcome::NotInPackage;
+        ui.Report(event::ModuleStaged{source, destination, outcome});
+        if (outcome == event::ModuleOutcome::NotCopied)
+            return std::string("Unable to copy file ") + source + " to " + destination;
+    }
+    return std::string();
+}
+
+} // namespace
+
+std::string StagePlatformBinaries(SystemServices& system, InstallerUi& ui, const HeadSizeSelection& dlg) {
+    const StagingPlan plan = PlanFor(system.QueryVersion());
+    char tempFolder[kStagingPathBufferSize];
+    const TempFolderResult temp = system.GetTempFolder(tempFolder, sizeof tempFolder);
+    ui.Report(event::TempFolderRead{temp, temp == TempFolderResult::Found ? tempFolder : ""});
+    // Every destination is longer than the temporary folder, so none would fit either.
+    if (temp != TempFolderResult::Found)
+        return std::string();
+    const char* mm = g_szHeadSizeMm[dlg.m_nHeadSize];
+    for (int index = plan.firstArchitecture; index <= plan.lastArchitecture; ++index) {
+        const std::string problem =
+            StageArchitecture(system, ui, tempFolder, plan.osFolder, kArchitectureFolders[index], mm);
+        if (!problem.empty())
+            return problem;
+    }
+    return std::string();
+}

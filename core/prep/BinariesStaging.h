@@ -1,0 +1,15 @@
+// Copies the driver modules built for the running Windows version into the staging folder, under names that
+// carry the selected width. A module missing from the package is passed over; one that is there but cannot
+// be copied stops the run, since the batch would install an incomplete driver.
+#pragma once
+
+#include "core/prep/HeadSizeCatalogue.h"
+#include "core/system/InstallerUi.h"
+#include "core/system/SystemServices.h"
+
+#include <string>
+
+// Empty when every module the package has for this Windows was staged; otherwise the message that says which
+// path stopped the staging: the first architecture subfolder that cannot be made, or module present in the
+// package that cannot be staged whole. Every module's outcome is reported to `ui`.
+std::string StagePlatformBinaries(SystemServices& system, InstallerUi& ui, const HeadSizeSelection& dlg);

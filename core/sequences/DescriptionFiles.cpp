@@ -1,0 +1,90 @@
+#include "core/sequences/DescriptionFiles.h"
+
+#include "core/prep/DriverFileNames.h"
+#include "core/prep/DriverProbe.h"
+#include "core/prep/TemplateExpansion.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr char kEndOfText = '\x1A'; // Ctrl-Z: the expansion reads no further
+
+class TextInput : public InputStream {
+public:
+    explicit TextInput(const std::string& text) : m_text(text) {}
+    size_t Read(void* buffer, size_t size) override {
+        const size_t count = std::min(size, m_text.size() - m_offset);
+        std::memcpy(buffer, m_text.data() + m_offset, count);
+        m_offset += count;
+        return count;
+    }
+
+private:
+    const std::string& m_text;
+    size_t m_offset = 0;
+};
+
+class TextOutput : public OutputStream {
+public:
+    bool Write(const void* data, size_t size) override {
+        text.append(static_cast<const char*>(data), size);
+        return true;
+    }
+    bool Close() override { return true; }
+    std::string text;
+};
+
+VersionLine VersionOf(const std::optional<std::string>& bytes) {
+    return bytes ? FindVersionLine(*bytes) : VersionLine();
+}
+
+} // namespace
+
+std::optional<std::string> ReadDescriptionFile(SystemServices& system, const char* path) {
+    std::unique_ptr<InputStream> file = system.OpenForReading(path);
+    if (!file)
+        return std::nullopt;
+    std::string bytes;
+    char piece[4096];
+    size_t count;
+    while ((count = file->Read(piece, sizeof piece)) > 0) {
+        bytes.append(piece, count);
+        if (bytes.size() > kMaxDescriptionBytes)
+            return std::nullopt;
+    }
+    return bytes;
+}
+
+InstalledDescription ReadInstalledDescription(SystemServices& system, int headSize) {
+    InstalledDescription description;
+    char probeName[kProbeNameBufferSize];
+    char path[kNameBufferSize];
+    if (!BuildProbeName(probeName, headSize) || !FindInstalledDriver(system, probeName, path))
+        return description;
+    description.installed = true;
+    description.path = path;
+    description.bytes = ReadDescriptionFile(system, path);
+    description.version = VersionOf(description.bytes);
+    return description;
+}
+
+PackageDescription ReadPackageDescription(SystemServices& system, const std::string& path) {
+    PackageDescription description;
+    description.path = path;
+    description.bytes = ReadDescriptionFile(system, path.c_str());
+    if (description.bytes)
+        description.bytes->erase(std::min(description.bytes->find(kEndOfText), description.bytes->size()));
+    description.version = VersionOf(description.bytes);
+    return description;
+}
+
+std::string ExpandDescription(const std::string& templateBytes, int headSize) {
+    HeadSizeSelection width;
+    width.m_nHeadSize = headSize;
+    TextInput input(templateBytes);
+    TextOutput output;
+    ExpandTemplate(input, output, width);
+    return output.text;
+}

@@ -1,0 +1,34 @@
+// The description files whose versions /status and the unattended log compare: the one installed for a width,
+// and the one a driver package would install for it.
+#pragma once
+
+#include "core/prep/DriverVersion.h"
+#include "core/system/SystemServices.h"
+
+#include <optional>
+#include <string>
+
+// A description file is a few kilobytes; one larger than this is no driver's.
+constexpr size_t kMaxDescriptionBytes = 1 << 20;
+
+// The whole file, or nullopt when it cannot be read or is larger than kMaxDescriptionBytes.
+std::optional<std::string> ReadDescriptionFile(SystemServices& system, const char* path);
+
+struct InstalledDescription {
+    bool installed = false;           // the probe's answer, as /status gives it
+    std::string path;                 // installed: the first of the spooler's folders that has it
+    std::optional<std::string> bytes; // installed: its bytes; nullopt when they cannot be read (a folder)
+    VersionLine version;              // of those bytes; Missing when they cannot be read
+};
+InstalledDescription ReadInstalledDescription(SystemServices& system, int headSize);
+
+// A package's description template: its bytes as the expansion reads them (up to a Ctrl-Z) and its version.
+struct PackageDescription {
+    std::string path;
+    std::optional<std::string> bytes; // nullopt: it cannot be read
+    VersionLine version;
+};
+PackageDescription ReadPackageDescription(SystemServices& system, const std::string& path);
+
+// What the install would stage from that template for the width: the same expansion, in memory.
+std::string ExpandDescription(const std::string& templateBytes, int headSize);

@@ -1,0 +1,80 @@
+// What one action holds for its whole run: the machine-wide guard (a second program's action is refused
+// until the first has ended) and the staging folder, made at its first need and removed when the action goes
+// back to the main window.
+#include "core/sequences/DriverSequences.h"
+
+#include "core/sequences/SequenceSteps.h"
+
+const char kAdministratorRightsMessage[] =
+    "Please run the printer installation setup using administrative rights";
+
+namespace {
+const char kInstallationInProgressMessage[] =
+    "Another installation is in progress. Please wait until it has finished.";
+const char kGuardSquattedMessage[] =
+    "Installation is blocked by a program of another user account. Restart the computer and try again.";
+} // namespace
+
+// The guard is taken once per action, here; the action's end releases the staging folder and the guard.
+class GuardedAction {
+public:
+    explicit GuardedAction(DriverSequences& sequences);
+    ~GuardedAction();
+    GuardedAction(const GuardedAction&) = delete;
+    GuardedAction& operator=(const GuardedAction&) = delete;
+    // False when another program's installation holds the guard (the user has been told).
+    bool Held() const { return m_held; }
+
+private:
+    DriverSequences& m_sequences;
+    bool m_held = false;
+};
+
+GuardedAction::GuardedAction(DriverSequences& sequences) : m_sequences(sequences) {
+    switch (m_sequences.m_system.TakeInstallationGuard(m_sequences.m_installationGuard)) {
+    case GuardResult::Taken:
+        m_held = true;
+        return;
+    case GuardResult::Busy:
+        m_sequences.m_result.status = ActionStatus::Busy;
+        m_sequences.m_result.message = kInstallationInProgressMessage;
+        break;
+    case GuardResult::OtherAccount:
+        m_sequences.m_result.status = ActionStatus::BlockedByOtherAccount;
+        m_sequences.m_result.message = kGuardSquattedMessage;
+        break;
+    }
+    m_sequences.m_ui.ShowMessage(m_sequences.m_result.message.c_str(), MessageButtons::Ok);
+}
+
+GuardedAction::~GuardedAction() {
+    if (!m_held)
+        return;
+    // An action that goes back to the main window leaves no staging folder behind: the next action of the
+    // same run creates it anew. One whose contents could not all be deleted stays held, ours, for the next
+    // action to stage into. An action that ends the run leaves what it staged for whoever looks afterwards.
+    if (m_sequences.m_stagingFolder &&
+        (m_sequences.m_result.endsRun || m_sequences.m_stagingFolder->Remove()))
+        m_sequences.m_stagingFolder.reset();
+    m_sequences.m_installationGuard.reset();
+}
+
+ActionResult DriverSequences::RunGuarded(void (DriverSequences::*action)(), const ActionRequest& request) {
+    m_request = request;
+    m_result = ActionResult();
+    {
+        const GuardedAction guarded(*this);
+        if (guarded.Held())
+            (this->*action)();
+    }
+    return std::move(m_result);
+}
+
+std::string DriverSequences::UseStagingFolder(const char* folder) {
+    if (m_stagingFolder)
+        return std::string();
+    StagingFolder made = m_system.MakeStagingFolder(folder);
+    m_ui.Report(event::StagingFolderMade{folder, made.status});
+    m_stagingFolder = std::move(made.held);
+    return StagingFolderProblem(made.status, folder);
+}

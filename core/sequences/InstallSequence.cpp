@@ -1,0 +1,121 @@
+// The Install button: probe, reinstall question, port, staging, the hidden install batch and its progress.
+#include "core/sequences/DriverSequences.h"
+
+#include "core/prep/BinariesStaging.h"
+#include "core/prep/DriverFileNames.h"
+#include "core/prep/TemplateExpansion.h"
+#include "core/sequences/BatchStart.h"
+#include "core/sequences/SequenceSteps.h"
+#include "core/system/FixedText.h"
+
+#include <string>
+
+namespace {
+
+const char kReinstallQuestion[] =
+    "Driver for this printer is already installed.\nDo you want to reinstall the driver?";
+const char kInstallBatchMissingMessage[] = "Unable to find install.bat. Please contact vendor";
+const char kInstallBatchNotStartedMessage[] = "Unable to execute install.bat. Please contact vendor";
+const char kSpoolerNotRunningMessage[] = "The Print Spooler service is not running. Start it and try again.";
+
+// The bar stands at 40 when the batch starts and climbs by 5 a second up to 90.
+constexpr WaitProgress kInstallWait{40, 90, 5};
+
+} // namespace
+
+void DriverSequences::Install() {
+    if (!ReadSelectedHeadSize())
+        return EndAs(ActionStatus::Cancelled);
+
+    if (IsWidthInstalled(m_system, m_nHeadSize)) {
+        if (m_ui.ShowMessage(kReinstallQuestion, MessageButtons::YesNo) != MessageAnswer::Yes) {
+            // Nothing has been changed; the program ends as the user left it.
+            m_result.message = kReinstallQuestion;
+            m_result.endsRun = true;
+            return EndAs(ActionStatus::NothingToDo);
+        }
+        UninstallWidth(false);
+        if (m_result.status != ActionStatus::Done)
+            return;
+        // The uninstall leaves its progress window completed; the install opens a fresh one. Whether the
+        // uninstall removed the driver is told by what the install leaves in the spooler's folder.
+        m_ui.DestroyProgressWindow();
+        m_result.endsRun = false;
+        return InstallWidth(true);
+    }
+    InstallWidth(false);
+}
+
+void DriverSequences::InstallWidth(bool reinstall) {
+    // Without the spooler the install batch cannot add a printer: say so before anything is staged.
+    const PortList ports = m_system.EnumeratePorts();
+    if (ports.status == PortListStatus::SpoolerNotRunning) {
+        // After a reinstall's uninstall the main window is hidden: it comes back, as after a cancelled port.
+        if (reinstall)
+            m_ui.RestoreMainWindow();
+        return Fail(kSpoolerNotRunningMessage);
+    }
+
+    m_ui.HideMainWindow();
+    std::string port;
+    if (!m_ui.AskForPort(ports.names, port)) {
+        m_ui.RestoreMainWindow();
+        return EndAs(ActionStatus::Cancelled);
+    }
+    // A port that does not fit leaves the buffer empty and is treated like no port at all.
+    JoinText(g_szPortName, {port.c_str()});
+    if (g_szPortName[0] == '\0') {
+        m_ui.RestoreMainWindow();
+        return EndAs(ActionStatus::Cancelled);
+    }
+
+    OpenProgress();
+    MoveBar(10);
+
+    const StagingNames names(m_system, m_ui, m_nHeadSize,
+                             {StagedName::Folder, StagedName::InstallBatch, StagedName::DescriptionFile,
+                              StagedName::SettingsFile, StagedName::SetupFile});
+    // The batch is started under a path of its own, with a separator of its own after the folder.
+    char launchPath[kLaunchPathBufferSize];
+    const bool launchPathFits = names.AllFit() && BuildLaunchPath(launchPath, names.TempFolder());
+    if (Stopped(NamesProblem(names, launchPathFits)) || Stopped(UseStagingFolder(names[StagedName::Folder])))
+        return;
+
+    const struct {
+        StagedName staged;
+        const char* package;
+    } kTemplates[] = {
+        {StagedName::InstallBatch, kPackageInstallBatch},
+        {StagedName::DescriptionFile, kPackageDescriptionTemplate},
+        {StagedName::SettingsFile, kPackageSettingsTemplate},
+        {StagedName::SetupFile, kPackageSetupTemplate},
+    };
+    for (const auto& file : kTemplates) {
+        if (Stopped(ExpandTemplateFile(m_system, m_ui, names[file.staged], *this, file.package)))
+            return;
+    }
+    if (Stopped(StagePlatformBinaries(m_system, m_ui, *this)))
+        return;
+    MoveBar(20);
+
+    // Past this point the main window is hidden and the progress window has no button: a failure ends the
+    // program in the front end.
+    if (!CanOpenForReading(m_system, m_ui, launchPath)) {
+        return Fail(kInstallBatchMissingMessage);
+    }
+    MoveBar(30);
+
+    StartedBatch batch =
+        StartBatchHidden(m_system, m_ui, BatchFolders{names[StagedName::Folder], names.TempFolder()},
+                         launchPath, m_nHeadSize, BatchRedirection::AsSystemSet);
+    if (!batch.process) {
+        m_result.batchNotStarted = true;
+        return Fail(kInstallBatchNotStartedMessage);
+    }
+    MoveBar(40);
+
+    WaitAndKeep(batch, kInstallWait);
+    m_result.check = CheckDrivers(m_system, reinstall ? CheckedAction::Reinstall : CheckedAction::Install,
+                                  m_nHeadSize, m_result.batches, names[StagedName::DescriptionFile]);
+    MoveBar(100);
+}

@@ -1,0 +1,15 @@
+// An unattended run: one action from the command line, without the main window, its result as an exit code
+// that deployment tools understand.
+#pragma once
+
+#include "core/system/SystemServices.h"
+#include "core/unattended/InstallLog.h"
+#include "core/unattended/UnattendedInstallerUi.h"
+#include "core/unattended/UnattendedRequest.h"
+
+// Runs a valid request's action (Install, Uninstall, UninstallAll or Status) and answers its exit code; the
+// log gets a line per step.
+// Without the driver package (`packageFound` false; the caller has logged where it looked) an action that has
+// something to do ends with 1603 before anything is staged.
+int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, bool packageFound,
+                        SystemServices& system, UnattendedInstallerUi& ui, InstallLog& log);

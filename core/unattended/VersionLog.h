@@ -1,0 +1,23 @@
+// The unattended log's lines that name the driver versions of an install or uninstall: the one installed
+// before, the package's, the one installed after ("replaced 1.0.0.1 with 1.0.0.2").
+#pragma once
+
+#include "core/prep/DriverVersion.h"
+#include "core/prep/HeadSizeCatalogue.h"
+#include "core/system/SystemServices.h"
+#include "core/unattended/InstallLog.h"
+#include "core/unattended/UnattendedRequest.h"
+
+#include <optional>
+
+// What was installed before the action, per width (nullopt: not installed).
+struct VersionsBefore {
+    std::optional<VersionLine> installed[kHeadSizeCount];
+    std::optional<VersionLine> package; // Install only: the package's description template
+};
+
+// Logs the versions before the action (the widths it is about; an install also the package's) and keeps them.
+VersionsBefore LogVersionsBefore(SystemServices& system, const UnattendedRequest& request, InstallLog& log);
+// Logs what the action left, against what was there before.
+void LogVersionsAfter(SystemServices& system, const UnattendedRequest& request, const VersionsBefore& before,
+                      InstallLog& log);
