@@ -3,14 +3,12 @@
 #include "core/prep/DriverFileNames.h"
 #include "core/prep/DriverProbe.h"
 #include "core/prep/HeadSizeCatalogue.h"
+#include "core/sequences/DescriptionFiles.h"
 
 namespace {
 
 constexpr unsigned long kRestartRequired = 3010;
 constexpr unsigned long kRestartInitiated = 1641;
-
-// A description file is a few kilobytes; one larger than this is not the one staged.
-constexpr size_t kMaxComparedBytes = 1 << 20;
 
 // The pieces the log and the window share.
 const char kRestartCompletes[] = " restart of the computer completes the action"; // after "a" or "A"
@@ -34,25 +32,9 @@ std::optional<event::BatchEnded> LastRunFor(const std::vector<event::BatchEnded>
     return last;
 }
 
-// The whole file, or nullopt when it cannot be read or is larger than any description file.
-std::optional<std::string> ReadWhole(SystemServices& system, const char* path) {
-    std::unique_ptr<InputStream> file = system.OpenForReading(path);
-    if (!file)
-        return std::nullopt;
-    std::string bytes;
-    char piece[4096];
-    size_t count;
-    while ((count = file->Read(piece, sizeof piece)) > 0) {
-        bytes.append(piece, count);
-        if (bytes.size() > kMaxComparedBytes)
-            return std::nullopt;
-    }
-    return bytes;
-}
-
 bool SameBytes(SystemServices& system, const char* installed, const char* staged) {
-    const std::optional<std::string> installedBytes = ReadWhole(system, installed);
-    return installedBytes && installedBytes == ReadWhole(system, staged);
+    const std::optional<std::string> installedBytes = ReadDescriptionFile(system, installed);
+    return installedBytes && installedBytes == ReadDescriptionFile(system, staged);
 }
 
 // How a width's last batch ended, for the log: "batch <path> for 72 mm ended with exit code 0".

@@ -41,7 +41,21 @@ std::string Upper(std::string text) {
     return text;
 }
 
-class ManyPortsTest : public InstallFlowFixture {};
+class ManyPortsTest : public InstallFlowFixture {
+protected:
+    // The ports the port dialog lists, sorted; the dialog is cancelled again.
+    void ReadListedPorts(std::vector<std::string>* listed) {
+        HWND main = nullptr;
+        ASSERT_TRUE(StartProgram(&main));
+        ASSERT_TRUE(ChooseHeadSize(main, kRadio72mm));
+        HWND dialog = nullptr;
+        ASSERT_TRUE(PressInstall(main, &dialog));
+        ASSERT_TRUE(ReadPortList(::GetDlgItem(dialog, kPortComboId), listed));
+        std::sort(listed->begin(), listed->end());
+        ASSERT_TRUE(uidriver::PostClick(dialog, IDCANCEL));
+        ASSERT_TRUE(WaitForMainWindowBack(main, dialog));
+    }
+};
 
 TEST_F(ManyPortsTest, EveryPortOfALongListIsListedInUpperCase) {
     const std::vector<std::string> office = OfficePortNames();
@@ -49,24 +63,15 @@ TEST_F(ManyPortsTest, EveryPortOfALongListIsListedInUpperCase) {
     for (const std::string& name : office)
         added.push_back(std::make_unique<ScopedPort>(name));
 
-    HWND main = nullptr;
-    ASSERT_TRUE(StartProgram(&main));
-    ASSERT_TRUE(ChooseHeadSize(main, kRadio72mm));
-    HWND dialog = nullptr;
-    ASSERT_TRUE(PressInstall(main, &dialog));
     std::vector<std::string> listed;
-    ASSERT_TRUE(ReadPortList(::GetDlgItem(dialog, kPortComboId), &listed));
+    ASSERT_NO_FATAL_FAILURE(ReadListedPorts(&listed));
 
     // The order is the list control's (sorted as the port dialog's own test checks); here every name counts.
     std::vector<std::string> expected(std::begin(kWinePorts), std::end(kWinePorts));
     for (const std::string& name : office)
         expected.push_back(Upper(name));
     std::sort(expected.begin(), expected.end());
-    std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, expected);
-
-    ASSERT_TRUE(uidriver::PostClick(dialog, IDCANCEL));
-    ASSERT_TRUE(WaitForMainWindowBack(main, dialog));
 }
 
 // A port named in fullwidth letters ("ＵＳＢ００９") reads through the ANSI list's best-fit table as
@@ -83,19 +88,9 @@ TEST_F(ManyPortsTest, APortNamedInLookAlikesIsNotListedAsAnother) {
         ~Removal() { ::RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, key, name); }
     } removal{portsKey, lookAlike};
 
-    HWND main = nullptr;
-    ASSERT_TRUE(StartProgram(&main));
-    ASSERT_TRUE(ChooseHeadSize(main, kRadio72mm));
-    HWND dialog = nullptr;
-    ASSERT_TRUE(PressInstall(main, &dialog));
     std::vector<std::string> listed;
-    ASSERT_TRUE(ReadPortList(::GetDlgItem(dialog, kPortComboId), &listed));
-    std::vector<std::string> expected(std::begin(kWinePorts), std::end(kWinePorts));
-    std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, expected);
-
-    ASSERT_TRUE(uidriver::PostClick(dialog, IDCANCEL));
-    ASSERT_TRUE(WaitForMainWindowBack(main, dialog));
+    ASSERT_NO_FATAL_FAILURE(ReadListedPorts(&listed));
+    EXPECT_EQ(listed, std::vector<std::string>(std::begin(kWinePorts), std::end(kWinePorts)));
 }
 
 } // namespace
