@@ -97,6 +97,7 @@ InstallerFixture::LaunchAnother(std::unique_ptr<RunningProgram>* program,
 LaunchSettings InstallerFixture::SettingsFor(const LaunchOptions& options) const {
     LaunchSettings settings;
     settings.program = options.program.empty() ? m_programPath : options.program;
+    settings.wideProgram = options.wideProgram;
     settings.arguments = options.arguments;
     settings.workFolder = options.currentFolder.empty() ? m_workFolder : options.currentFolder;
     settings.tempFolder = m_tempFolder;

@@ -26,6 +26,7 @@ constexpr char kMessageBoxTitle[] = "BrovalinPrintInstaller";
 struct LaunchOptions {
     std::string arguments;     // after the program's name on its command line
     std::string program;       // another copy of the program
+    std::wstring wideProgram;  // another copy, in a folder the ANSI code page cannot spell
     std::string currentFolder; // another current folder than workFolder()
     std::vector<std::pair<std::string, std::string>> variables;
     // False for a run that shows no window at all: see LaunchSettings.

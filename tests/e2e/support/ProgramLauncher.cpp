@@ -119,7 +119,8 @@ std::vector<wchar_t> BuildEnvironmentBlock(const LaunchSettings& settings) {
 ::testing::AssertionResult LaunchProgram(const LaunchSettings& settings,
                                          std::unique_ptr<RunningProgram>* program) {
     std::vector<wchar_t> environment = BuildEnvironmentBlock(settings);
-    const std::wstring programPath = Widen(settings.program);
+    const std::wstring programPath =
+        settings.wideProgram.empty() ? Widen(settings.program) : settings.wideProgram;
     const std::wstring workFolder = Widen(settings.workFolder);
     for (int attempt = 1; attempt <= settings.startAttempts; ++attempt) {
         std::wstring commandLine = L"\"" + programPath + L"\"";

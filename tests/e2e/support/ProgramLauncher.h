@@ -14,7 +14,9 @@
 namespace e2e {
 
 struct LaunchSettings {
-    std::string program;    // full path of the .exe
+    std::string program; // full path of the .exe
+    // When set, the .exe instead of program: a path whose name the ANSI code page cannot spell.
+    std::wstring wideProgram;
     std::string arguments;  // what follows the quoted program name on its command line
     std::string workFolder; // the current directory, where the program looks for its package
     std::string tempFolder; // TEMP and TMP

@@ -94,6 +94,7 @@ std::string UnattendedFixture::ArgumentsOf(const Invocation& run) {
     LaunchOptions options;
     options.arguments = ArgumentsOf(run);
     options.program = run.program;
+    options.wideProgram = run.wideProgram;
     options.currentFolder = run.currentFolder;
     options.variables = {{"BROVALIN_FIXTURE_LOG", fixtureLog()}};
     if (run.batchSeconds > 0)

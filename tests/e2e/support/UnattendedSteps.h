@@ -51,6 +51,7 @@ struct Invocation {
     // they need.
     int batchSeconds = 0;
     std::string program;       // empty: the program under test
+    std::wstring wideProgram;  // a copy in a folder the ANSI code page cannot spell; empty: none
     std::string currentFolder; // empty: the working folder with the package
     // Added to the program's environment, after the sample package's own.
     std::vector<std::pair<std::string, std::string>> variables;
