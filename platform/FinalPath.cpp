@@ -34,17 +34,8 @@ std::wstring LongFullPath(const char* path) {
     wchar_t wide[MAX_PATH];
     if (::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path, -1, wide, MAX_PATH) == 0)
         return std::wstring();
-    std::wstring full(MAX_PATH, L'\0');
-    DWORD length = ::GetFullPathNameW(wide, static_cast<DWORD>(full.size()), &full[0], nullptr);
-    if (length == 0 || length >= full.size())
-        return std::wstring();
-    full.resize(length);
-    std::wstring longForm(32768, L'\0');
-    length = ::GetLongPathNameW(full.c_str(), &longForm[0], static_cast<DWORD>(longForm.size()));
-    if (length == 0 || length >= longForm.size())
-        return std::wstring();
-    longForm.resize(length);
-    return longForm;
+    const std::wstring full = FullPathOf(wide);
+    return full.empty() ? std::wstring() : LongFormOf(full);
 }
 
 // The length of the drive ("C:\") or share ("\\server\share\") a full path starts with; 0 for anything else.
@@ -61,6 +52,31 @@ size_t RootLength(const std::wstring& path) {
 }
 
 } // namespace
+
+std::wstring FullPathOf(const std::wstring& path) {
+    std::wstring full(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const DWORD length =
+            ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+        if (length == 0)
+            return std::wstring();
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length + 1); // the answer was the size it needs
+    }
+    return std::wstring();
+}
+
+std::wstring LongFormOf(const std::wstring& path) {
+    std::wstring longForm(32768, L'\0');
+    const DWORD length = ::GetLongPathNameW(path.c_str(), &longForm[0], static_cast<DWORD>(longForm.size()));
+    if (length == 0 || length >= longForm.size())
+        return std::wstring();
+    longForm.resize(length);
+    return longForm;
+}
 
 std::wstring FinalPathOf(HANDLE handle) {
     const KernelCalls kernel;

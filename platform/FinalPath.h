@@ -20,3 +20,10 @@ FinalPathCheck CompareFinalPath(HANDLE file, const char* path);
 // (\\?\C:\x becomes C:\x, \\?\UNC\server\share becomes \\server\share). Empty where the system has no
 // final-path query (Windows XP) or the query fails.
 std::wstring FinalPathOf(HANDLE handle);
+
+// The full form of a path relative to the current folder (GetFullPathNameW, grown until it fits); empty when
+// it cannot be had.
+std::wstring FullPathOf(const std::wstring& path);
+
+// The long form of an existing path (GetLongPathNameW); empty when it cannot be had.
+std::wstring LongFormOf(const std::wstring& path);

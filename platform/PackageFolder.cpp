@@ -9,33 +9,6 @@
 
 namespace {
 
-// The full form of a path relative to the current folder, read wide so that no part of it is a best-fit
-// look-alike; empty when it cannot be had.
-std::wstring FullPath(const std::wstring& path) {
-    std::wstring full(MAX_PATH, L'\0');
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const DWORD length =
-            ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
-        if (length == 0)
-            return std::wstring();
-        if (length < full.size()) {
-            full.resize(length);
-            return full;
-        }
-        full.resize(length + 1);
-    }
-    return std::wstring();
-}
-
-std::wstring LongPath(const std::wstring& path) {
-    std::wstring longForm(32768, L'\0');
-    const DWORD length = ::GetLongPathNameW(path.c_str(), &longForm[0], static_cast<DWORD>(longForm.size()));
-    if (length == 0 || length >= longForm.size())
-        return path;
-    longForm.resize(length);
-    return longForm;
-}
-
 std::wstring ParentOf(const std::wstring& path) {
     const size_t slash = path.find_last_of(L'\\');
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
@@ -47,7 +20,7 @@ std::wstring PackageToLookAt(const UnattendedRequest& request, const char*& how,
     const std::wstring name = FromAnsi(kPackageFolderName);
     if (!request.packagePath.empty()) {
         how = "/package";
-        const std::wstring package = FullPath(FromAnsi(request.packagePath));
+        const std::wstring package = FullPathOf(FromAnsi(request.packagePath));
         if (package.empty())
             log.Line("no driver package folder " + request.packagePath + " (/package)");
         return package;
@@ -97,8 +70,10 @@ HeldPackage OpenPackage(const UnattendedRequest& request, InstallLog& log) {
     // there the path is judged as given.
     std::wstring final = FinalPathOf(folder.get());
     package.linksResolved = !final.empty();
-    if (final.empty())
-        final = LongPath(given);
+    if (final.empty()) {
+        const std::wstring longForm = LongFormOf(given);
+        final = longForm.empty() ? given : longForm;
+    }
     std::string exact;
     if (!ToExactAnsi(final, exact) || exact.empty()) {
         log.Line("message: The driver package folder " + ToShownAnsi(final) +

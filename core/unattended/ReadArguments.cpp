@@ -2,15 +2,8 @@
 
 namespace {
 
-// Problems show the argument cut short: a hostile command line must not make a huge box.
-constexpr size_t kMaxShownChars = 60;
-
 bool LooksLikeSwitch(const std::string& text) {
     return !text.empty() && (text[0] == '/' || text[0] == '-');
-}
-
-std::string Shown(const std::string& text) {
-    return "\"" + (text.size() <= kMaxShownChars ? text : text.substr(0, kMaxShownChars) + "...") + "\"";
 }
 
 } // namespace
@@ -38,7 +31,7 @@ UnattendedRequest ParseReadArguments(const std::vector<ReadArgument>& arguments)
     // line); the problem is said as it is.
     request.valid = false;
     request.problem = "Argument " + std::to_string(firstInexact + 1) + " " +
-                      Shown(arguments[firstInexact].text) +
+                      QuotedArgument(arguments[firstInexact].text) +
                       " has characters that the system's code page cannot spell exactly: use a name with "
                       "characters of that code page only";
     return request;

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Problems quote the argument they are about, cut short: a hostile command line must not make a huge box.
-constexpr size_t kMaxQuotedChars = 60;
-
 enum class Switch { Install, Uninstall, Status, Port, Log, Package, Version, Quiet, Passive, Help };
 
 struct SwitchInfo {
@@ -58,12 +55,6 @@ const SwitchInfo* FindSwitch(const std::string& argument) {
             return &info;
     }
     return nullptr;
-}
-
-std::string Quoted(const std::string& argument) {
-    if (argument.size() <= kMaxQuotedChars)
-        return "\"" + argument + "\"";
-    return "\"" + argument.substr(0, kMaxQuotedChars) + "...\"";
 }
 
 UnattendedRequest Invalid(std::string problem) {
@@ -130,11 +121,11 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (!IsSwitch(argument))
-            return Invalid("Unexpected word " + Quoted(argument) +
+            return Invalid("Unexpected word " + QuotedArgument(argument) +
                            ": put a value with blanks in quotes, and nothing but switches and their values");
         const SwitchInfo* info = FindSwitch(argument);
         if (info == nullptr)
-            return Invalid("Unknown switch " + Quoted(argument));
+            return Invalid("Unknown switch " + QuotedArgument(argument));
         const std::string name = std::string("/") + info->name;
         bool& alreadySeen = seen[info - kSwitches];
         if (alreadySeen)
@@ -164,7 +155,8 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
             }
             request.headSize = HeadSizeIndex(value);
             if (request.headSize < 0)
-                return Invalid(Quoted(value) + " is not a print-head width: use 48, 54, 56, 72, 80 or 104" +
+                return Invalid(QuotedArgument(value) +
+                               " is not a print-head width: use 48, 54, 56, 72, 80 or 104" +
                                (info->which != Switch::Install ? " (or all)" : ""));
             request.action = info->action;
             break;
@@ -172,7 +164,7 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
             if (value.empty())
                 return Invalid("The port name is empty");
             if (value.size() > kMaxPortNameChars)
-                return Invalid("The port name " + Quoted(value) + " is longer than " +
+                return Invalid("The port name " + QuotedArgument(value) + " is longer than " +
                                std::to_string(kMaxPortNameChars) + " characters");
             if (!IsSafePortName(value.c_str()))
                 return Invalid(kUnsafePortNameMessage);
@@ -193,12 +185,12 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
                                " characters");
             if (AsciiLower(LastPathPart(value)) != AsciiLower(kPackageFolderName))
                 return Invalid("/package names the driver package folder itself, " +
-                               std::string(kPackageFolderName) + ", not " + Quoted(value));
+                               std::string(kPackageFolderName) + ", not " + QuotedArgument(value));
             request.packagePath = value;
             break;
         case Switch::Version:
             if (!IsDottedNumber(value))
-                return Invalid(Quoted(value) +
+                return Invalid(QuotedArgument(value) +
                                " is not a version: use numbers separated by dots, like 1.0.0.2");
             request.version = value;
             break;
@@ -230,6 +222,14 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
 }
 
 } // namespace
+
+std::string QuotedArgument(const std::string& argument) {
+    // Cut short: a hostile command line must not make a huge box.
+    constexpr size_t kMaxQuotedChars = 60;
+    if (argument.size() <= kMaxQuotedChars)
+        return "\"" + argument + "\"";
+    return "\"" + argument.substr(0, kMaxQuotedChars) + "...\"";
+}
 
 const char kPackageFolderName[] = "Brovalin";
 

@@ -32,6 +32,9 @@ constexpr size_t kMaxLogPathChars = 259;
 // The name the driver package folder has; /package names such a folder.
 extern const char kPackageFolderName[];
 
+// An argument as a problem quotes it: in double quotes, cut short after 60 characters.
+std::string QuotedArgument(const std::string& argument);
+
 // Reads the arguments that follow the program's name. The rules, strict for everything that looks like a
 // switch because an unattended run has nobody to ask:
 // - An argument starting with '/' or '-' is a switch, matched case-insensitively: /install, /uninstall,
