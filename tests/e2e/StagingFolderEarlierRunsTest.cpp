@@ -13,7 +13,6 @@
 #include <sddl.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,14 +50,6 @@ bool ReadsAsARunsOwnFolder(const std::string& folder, std::string* what) {
     }
     ::LocalFree(descriptor);
     return isProtected && byAdministrators;
-}
-
-std::wstring Widen(const std::string& text) {
-    std::wstring wide(text.size(), L'\0');
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), &wide[0],
-                                             static_cast<int>(wide.size()));
-    wide.resize(length > 0 ? static_cast<size_t>(length) : 0);
-    return wide;
 }
 
 std::string ToLower(std::string text) {
@@ -162,8 +153,8 @@ TEST_F(StagingFolderEarlierRunsTest, ANameThatBestFitsIntoAPathIsNeverOpened) {
     const auto outsideBefore = install::SnapshotTree(outside);
 
     // Wine writes the program's traces to the standard error it inherits from this test program.
-    const char* errors = std::getenv("BROVALIN_E2E_STDERR");
-    if (errors == nullptr || *errors == '\0')
+    const std::string errors = EnvironmentVariable("BROVALIN_E2E_STDERR");
+    if (errors.empty())
         GTEST_SKIP() << "no file of this test program's standard error is named (BROVALIN_E2E_STDERR), so "
                         "Wine's trace of the program's file opens cannot be read";
     std::string before;

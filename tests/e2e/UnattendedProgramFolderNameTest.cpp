@@ -19,12 +19,10 @@ class UnattendedProgramFolderNameTest : public UnattendedFixture {};
 TEST_F(UnattendedProgramFolderNameTest, ALookAlikeFolderNeverLeadsToAnotherFoldersPackage) {
     // The folder the look-alike's ANSI form names, with a package of its own.
     ASSERT_TRUE(CopyTree(JoinPath(workFolder(), "Brovalin"), JoinPath(scratchFolder(), "Deploy\\Brovalin")));
-    std::wstring scratch(scratchFolder().begin(), scratchFolder().end()); // ASCII: the fixture's own
-    const std::wstring lookAlike = scratch + L"\\\uFF24\uFF45\uFF50\uFF4C\uFF4F\uFF59";
+    const std::wstring lookAlike = Widen(scratchFolder()) + L"\\\uFF24\uFF45\uFF50\uFF4C\uFF4F\uFF59";
     ASSERT_TRUE(::CreateDirectoryW(lookAlike.c_str(), nullptr));
     const std::wstring program = lookAlike + L"\\BrovalinPrintInstaller.exe";
-    const std::string built = programPath();
-    ASSERT_TRUE(::CopyFileW(std::wstring(built.begin(), built.end()).c_str(), program.c_str(), TRUE));
+    ASSERT_TRUE(::CopyFileW(Widen(programPath()).c_str(), program.c_str(), TRUE));
 
     Invocation install{"/install 72 /quiet", logPath()};
     install.wideProgram = program;

@@ -2,6 +2,7 @@
 #include "tests/e2e/support/ProgramLauncher.h"
 
 #include "tests/e2e/driver/UiDriver.h"
+#include "tests/e2e/support/ScratchFiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,16 +21,6 @@ std::wstring NameOf(const std::wstring& entry) {
     // Wine and Windows keep per-drive folders as "=C:=C:\...": the name starts after the first character.
     const size_t equals = entry.find(L'=', 1);
     return entry.substr(0, equals);
-}
-
-// The test's own texts are ANSI, as the program's are.
-std::wstring Widen(const std::string& text) {
-    if (text.empty())
-        return std::wstring();
-    const int size = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
-    return wide;
 }
 
 std::vector<std::wstring> CurrentEnvironment() {

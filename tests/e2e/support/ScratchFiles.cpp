@@ -42,6 +42,15 @@ std::string ToWindowsPath(const std::string& path) {
     return windows;
 }
 
+std::wstring Widen(const std::string& text) {
+    if (text.empty())
+        return std::wstring();
+    const int size = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
+    return wide;
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name) {
     if (folder.empty() || folder.back() == '\\')
         return folder + name;

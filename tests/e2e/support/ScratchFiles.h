@@ -10,6 +10,8 @@ namespace e2e {
 // "/work/x" as Wine's "Z:\work\x"; a path with a drive letter comes back unchanged.
 std::string ToWindowsPath(const std::string& path);
 std::string JoinPath(const std::string& folder, const std::string& name);
+// The wide form of one of the test's own texts, which are ANSI, as the program's are.
+std::wstring Widen(const std::string& text);
 // The value of an environment variable of this process; empty when it is not set.
 std::string EnvironmentVariable(const char* name);
 
