@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/MainWindowUi.h"
+#include "core/prep/DriverFileNames.h"
 #include "core/sequences/DriverSequences.h"
 #include "core/system/SystemServices.h"
 #include "toolkit/Dialog.h"
@@ -27,9 +28,17 @@ protected:
 
 private:
     void OnPaint();
-    void OnInstall() { RunSequence(&DriverSequences::OnInstall, ActionRequest{CheckedHeadSize()}); }
-    void OnUninstall() { RunSequence(&DriverSequences::OnUninstall, ActionRequest{CheckedHeadSize()}); }
-    void OnUninstallAll() { RunSequence(&DriverSequences::OnUninstallAll, ActionRequest{}); }
+    void OnInstall() { RunSequence(&DriverSequences::OnInstall, RequestFor(CheckedHeadSize())); }
+    void OnUninstall() { RunSequence(&DriverSequences::OnUninstall, RequestFor(CheckedHeadSize())); }
+    void OnUninstallAll() { RunSequence(&DriverSequences::OnUninstallAll, RequestFor(std::nullopt)); }
+    // What the window asks of an action: the package beside where the program was started, the port chosen
+    // in the port dialog, no log.
+    static ActionRequest RequestFor(std::optional<int> headSize) {
+        ActionRequest request;
+        request.headSize = headSize;
+        request.packageFolder = kPackageFolderName;
+        return request;
+    }
     // The head-size index of the first checked radio button; none when no button is checked.
     std::optional<int> CheckedHeadSize() const;
     void OnExit();

@@ -32,9 +32,6 @@ public:
     void OpenProgressWindow() override { m_progressWindow.OpenProgressWindow(m_mainDialog); }
     void SetInstallProgress(int position) override { m_progressWindow.SetInstallProgress(position); }
     void DestroyProgressWindow() override { m_progressWindow.DestroyWindow(); }
-    // The windows show what a sequence did through the bar and the messages alone.
-    void Report(const SequenceEvent&) override {}
-    ProcessOutput* BatchOutput() override { return nullptr; }
 
 private:
     CWnd& m_mainDialog;

@@ -7,6 +7,7 @@
 #include "app/version.h"
 #include "core/sequences/DriverCheck.h"
 #include "core/unattended/InstallLog.h"
+#include "core/unattended/PackageAccess.h"
 #include "core/unattended/UnattendedExitCodes.h"
 #include "core/unattended/UnattendedRun.h"
 #include "dialogs/PrinterInstallProgress.h"
@@ -125,12 +126,12 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
         if (needsPackage)
             package = OpenPackage(request, log);
         // Not found where it was not looked for: should the width be installed by the time the run looks
-        // again, the uninstall stops there instead of running a package nobody checked.
+        // again, the uninstall stops there instead of running a package nobody checked. The package is read
+        // at the final path it was judged at, and held open until the run ends.
         const bool packageFound =
-            request.action == UnattendedAction::Status ||
-            (needsPackage && !package.finalPath.empty() &&
-             MayRunPackage(package.finalPath, package.linksResolved, account.localSystem, log) &&
-             ReadPackageFrom(package));
+            needsPackage && !package.finalPath.empty() &&
+            MayRunPackage(package.finalPath, PackageEntriesRead(request.action, system.QueryVersion()),
+                          package.linksResolved, account.localSystem, log);
         // The progress bar's class, for /passive; loaded by full path like every library the program needs.
         // Only where a progress window can show: /status and an uninstall with nothing to remove show none.
         const bool showsProgress = request.ui == UnattendedUi::Passive && needsPackage;
@@ -140,8 +141,9 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
             InitCommonControlsFrom(*commonControls);
         }
         PassiveProgress passive(progressWindow);
-        UnattendedInstallerUi ui(request, log, showsProgress ? &passive : nullptr);
-        return RunUnattendedAction(request, ::IsUserAnAdmin() != FALSE, packageFound, system, ui, log);
+        UnattendedInstallerUi ui(log, showsProgress ? &passive : nullptr);
+        return RunUnattendedAction(request, ::IsUserAnAdmin() != FALSE,
+                                   packageFound ? package.finalPath : std::string(), system, ui, log);
     } catch (const RunStopped& stopped) {
         LogExitCode(log, stopped.exitCode);
         return stopped.exitCode;

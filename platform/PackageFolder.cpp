@@ -87,12 +87,3 @@ HeldPackage OpenPackage(const UnattendedRequest& request, InstallLog& log) {
     package.finalPath = exact;
     return package;
 }
-
-bool ReadPackageFrom(const HeldPackage& package) {
-    const size_t slash = package.finalPath.find_last_of('\\');
-    if (slash == std::string::npos)
-        return false;
-    // With its backslash: "C:" alone would be the drive's own current folder, not its root.
-    const std::string parent = package.finalPath.substr(0, slash + 1);
-    return ::SetCurrentDirectoryA(parent.c_str()) != FALSE;
-}

@@ -23,7 +23,3 @@ struct HeldPackage {
 // what the package holds runs as SYSTEM. Each place looked in is named in the log, the one used or all of
 // them; a folder whose name the code page cannot spell exactly is refused with what to do.
 HeldPackage OpenPackage(const UnattendedRequest& request, InstallLog& log);
-
-// Makes the folder that holds the judged package the current one, so that the sequences' relative names
-// (Brovalin\...) read the folder that was judged, not what a link on the given path leads to now.
-bool ReadPackageFrom(const HeldPackage& package);

@@ -47,13 +47,16 @@ AccessEntry EntryOf(const ACE_HEADER* header) {
 }
 
 // The object itself (never what a link at its name leads to), its owner and DACL. `linksCount`: a link here
-// leads to what was not judged.
-SecuredObject Read(const std::string& path, PackagePlace place, bool linksCount) {
+// leads to what was not judged. `missing`, where given, is set when nothing of that name is there.
+SecuredObject Read(const std::string& path, PackagePlace place, bool linksCount, bool* missing = nullptr) {
     SecuredObject object;
     object.path = path;
     object.place = place;
     const UniqueHandle handle(OpenWithoutFollowing(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
                                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
+    if (missing != nullptr)
+        *missing = !handle.valid() &&
+                   (::GetLastError() == ERROR_FILE_NOT_FOUND || ::GetLastError() == ERROR_PATH_NOT_FOUND);
     BY_HANDLE_FILE_INFORMATION information;
     PSID owner = nullptr;
     PACL dacl = nullptr;
@@ -66,6 +69,7 @@ SecuredObject Read(const std::string& path, PackagePlace place, bool linksCount)
         return object;
     }
     object.isLink = linksCount && IsReparsePoint(information.dwFileAttributes, path.c_str());
+    object.isFolder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     object.owner = SidText(owner);
     object.hasDacl = dacl != nullptr;
     for (DWORD index = 0; dacl != nullptr && index < dacl->AceCount; ++index) {
@@ -114,12 +118,32 @@ std::string AccountOf(const std::string& sid) {
     return AccountNameOf(binary.get()) + " (" + sid + ")";
 }
 
+// The entries an action reads in the package, each folder among them with everything it holds; false when
+// the walk could not see all of it.
+bool ReadEntries(const std::string& packageFolder, const std::vector<std::string>& entries,
+                 std::vector<SecuredObject>& objects) {
+    bool complete = true;
+    for (const std::string& entry : entries) {
+        const std::string path = packageFolder + "\\" + entry;
+        bool missing = false;
+        SecuredObject object = Read(path, PackagePlace::InPackage, true, &missing);
+        if (missing)
+            continue;
+        const bool walkInto = object.read && object.isFolder && !object.isLink;
+        objects.push_back(std::move(object));
+        if (walkInto)
+            complete = ReadContents(path, 1, objects) && complete;
+    }
+    return complete;
+}
+
 } // namespace
 
-bool MayRunPackage(const std::string& packageFolder, bool linksResolved, bool asSystem, InstallLog& log) {
+bool MayRunPackage(const std::string& packageFolder, const std::vector<std::string>& entries,
+                   bool linksResolved, bool asSystem, InstallLog& log) {
     std::vector<SecuredObject> objects{Read(packageFolder, PackagePlace::InPackage, true)};
     PackageFinding finding;
-    if (!ReadContents(packageFolder, 0, objects)) {
+    if (!ReadEntries(packageFolder, entries, objects)) {
         finding = PackageFinding{false, packageFolder, "", "not everything in it can be judged"};
     } else {
         for (const std::string& folder : FoldersAbove(packageFolder))

@@ -50,8 +50,9 @@ const DriverModule kDriverModules[] = {
 // A path that would not fit its buffer is skipped rather than cut short: a truncated name could create or
 // overwrite the wrong file. The staging folder is the run's own, so a subfolder already there is one this run
 // made.
-std::string StageArchitecture(SystemServices& system, InstallerUi& ui, const char* tempFolder,
-                              const char* osFolder, const char* architecture, const char* mm) {
+std::string StageArchitecture(SystemServices& system, ActionLog& log, const char* tempFolder,
+                              const std::string& packageFolder, const char* osFolder,
+                              const char* architecture, const char* mm) {
     // The temporary folder already ends in a backslash; Windows reads the doubled one as a single separator.
     char destination[kStagingPathBufferSize];
     if (JoinText(destination, {tempFolder, "\\", "Brovalin", "\\", architecture})) {
@@ -62,15 +63,18 @@ std::string StageArchitecture(SystemServices& system, InstallerUi& ui, const cha
     if (osFolder == nullptr)
         return std::string();
     for (const DriverModule& module : kDriverModules) {
+        // A module whose name in the package does not fit cannot be told missing: the run stops there.
         char source[kStagingPathBufferSize];
-        if (!JoinText(source, {"Brovalin", "\\", osFolder, "\\", architecture, module.packageName}))
-            continue;
+        if (!JoinText(source,
+                      {packageFolder.c_str(), "\\", osFolder, "\\", architecture, module.packageName}))
+            return "Unable to copy file " + packageFolder + "\\" + osFolder + "\\" + architecture +
+                   module.packageName;
         if (!JoinText(destination,
                       {tempFolder, "\\", "Brovalin", "\\", architecture, module.stagedStem, mm, "mm.dll"}))
             continue;
         // Written anew, never over the old file: the spooler loads these modules as SYSTEM.
         if (system.RemoveFile(destination) == RemoveResult::Failed) {
-            ui.Report(event::FileNotRemoved{destination});
+            log.Report(event::FileNotRemoved{destination});
             return kCannotCreateFileMessage;
         }
         // A module the package does not have for this Windows is not needed by its batch.
@@ -78,7 +82,7 @@ std::string StageArchitecture(SystemServices& system, InstallerUi& ui, const cha
                                                  ? event::ModuleOutcome::Copied
                                              : system.Exists(source) ? event::ModuleOutcome::NotCopied
                                                                      : event::ModuleOutcome::NotInPackage;
-        ui.Report(event::ModuleStaged{source, destination, outcome});
+        log.Report(event::ModuleStaged{source, destination, outcome});
         if (outcome == event::ModuleOutcome::NotCopied)
             return std::string("Unable to copy file ") + source + " to " + destination;
     }
@@ -87,18 +91,23 @@ std::string StageArchitecture(SystemServices& system, InstallerUi& ui, const cha
 
 } // namespace
 
-std::string StagePlatformBinaries(SystemServices& system, InstallerUi& ui, const HeadSizeSelection& dlg) {
+const char* PackageModulesFolder(const WindowsVersion& version) {
+    return PlanFor(version).osFolder;
+}
+
+std::string StagePlatformBinaries(SystemServices& system, ActionLog& log, const HeadSizeSelection& dlg,
+                                  const std::string& packageFolder) {
     const StagingPlan plan = PlanFor(system.QueryVersion());
     char tempFolder[kStagingPathBufferSize];
     const TempFolderResult temp = system.GetTempFolder(tempFolder, sizeof tempFolder);
-    ui.Report(event::TempFolderRead{temp, temp == TempFolderResult::Found ? tempFolder : ""});
+    log.Report(event::TempFolderRead{temp, temp == TempFolderResult::Found ? tempFolder : ""});
     // Every destination is longer than the temporary folder, so none would fit either.
     if (temp != TempFolderResult::Found)
         return std::string();
     const char* mm = g_szHeadSizeMm[dlg.m_nHeadSize];
     for (int index = plan.firstArchitecture; index <= plan.lastArchitecture; ++index) {
-        const std::string problem =
-            StageArchitecture(system, ui, tempFolder, plan.osFolder, kArchitectureFolders[index], mm);
+        const std::string problem = StageArchitecture(system, log, tempFolder, packageFolder, plan.osFolder,
+                                                      kArchitectureFolders[index], mm);
         if (!problem.empty())
             return problem;
     }

@@ -4,12 +4,17 @@
 #pragma once
 
 #include "core/prep/HeadSizeCatalogue.h"
-#include "core/system/InstallerUi.h"
+#include "core/system/SequenceEvents.h"
 #include "core/system/SystemServices.h"
 
 #include <string>
 
 // Empty when every module the package has for this Windows was staged; otherwise the message that says which
 // path stopped the staging: the first architecture subfolder that cannot be made, or module present in the
-// package that cannot be staged whole. Every module's outcome is reported to `ui`.
-std::string StagePlatformBinaries(SystemServices& system, InstallerUi& ui, const HeadSizeSelection& dlg);
+// package that cannot be staged whole. Every module's outcome is reported to `log`.
+// The package's folder of modules for this Windows version ("win7"); nullptr when the package has none for
+// it.
+const char* PackageModulesFolder(const WindowsVersion& version);
+
+std::string StagePlatformBinaries(SystemServices& system, ActionLog& log, const HeadSizeSelection& dlg,
+                                  const std::string& packageFolder);

@@ -5,11 +5,16 @@
 
 const char kTempPathTooLongMessage[] = "The TEMP path is too long for installation";
 
-const char kPackageInstallBatch[] = "Brovalin\\install.bat";
-const char kPackageDescriptionTemplate[] = "Brovalin\\Brovalin.gpd";
-const char kPackageSettingsTemplate[] = "Brovalin\\Brovalin.ini";
-const char kPackageSetupTemplate[] = "Brovalin\\Brovalin.inf";
-const char kPackageUninstallBatch[] = "Brovalin\\uninstall.bat";
+const char kPackageFolderName[] = "Brovalin";
+const char kPackageInstallBatch[] = "install.bat";
+const char kPackageDescriptionTemplate[] = "Brovalin.gpd";
+const char kPackageSettingsTemplate[] = "Brovalin.ini";
+const char kPackageSetupTemplate[] = "Brovalin.inf";
+const char kPackageUninstallBatch[] = "uninstall.bat";
+
+bool BuildPackageName(char (&out)[kNameBufferSize], const std::string& packageFolder, const char* name) {
+    return JoinText(out, {packageFolder.c_str(), "\\", name});
+}
 
 bool BuildProbeName(char (&out)[kProbeNameBufferSize], int headSize) {
     return JoinText(out, {"Brovalin", g_szHeadSizeMm[headSize], "mm.gpd"});

@@ -111,6 +111,7 @@ private:
 
 } // namespace
 
+const char kCannotOpenFileMessage[] = "Unable to open file";
 const char kCannotCreateFileMessage[] = "Unable to create file";
 
 // A read error ends the input like the end of the file.
@@ -127,26 +128,26 @@ ExpansionResult ExpandTemplate(InputStream& source, OutputStream& destination, c
     return expansion.Finish();
 }
 
-std::string ExpandTemplateFile(SystemServices& system, InstallerUi& ui, const char* destinationPath,
+std::string ExpandTemplateFile(SystemServices& system, ActionLog& log, const char* destinationPath,
                                const HeadSizeSelection& dlg, const char* sourcePath) {
     // The source is opened first so that a missing package file leaves the staging file untouched.
     std::unique_ptr<InputStream> source = system.OpenForReading(sourcePath);
     if (!source) {
-        ui.Report(event::FileNotOpened{sourcePath});
-        return "Unable to open file";
+        log.Report(event::FileNotOpened{sourcePath});
+        return kCannotOpenFileMessage;
     }
     // Written anew, never over the old file: a handle another program opened on the old one must not reach
     // what the elevated batch later runs.
     std::unique_ptr<OutputStream> destination;
     if (system.RemoveFile(destinationPath) == RemoveResult::Failed)
-        ui.Report(event::FileNotRemoved{destinationPath});
+        log.Report(event::FileNotRemoved{destinationPath});
     else if (!(destination = system.CreateNewFile(destinationPath)))
-        ui.Report(event::FileNotCreated{destinationPath});
+        log.Report(event::FileNotCreated{destinationPath});
     if (!destination)
         return kCannotCreateFileMessage;
     ExpansionResult expanded = ExpandTemplate(*source, *destination, dlg);
     expanded.complete = destination->Close() && expanded.complete;
-    ui.Report(event::FileExpanded{sourcePath, destinationPath, expanded.bytesWritten, expanded.complete});
+    log.Report(event::FileExpanded{sourcePath, destinationPath, expanded.bytesWritten, expanded.complete});
     // A file cut short (a full disk) must never be run or installed.
     return expanded.complete ? std::string() : std::string("Unable to write file ") + destinationPath;
 }

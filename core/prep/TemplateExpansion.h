@@ -3,12 +3,13 @@
 #pragma once
 
 #include "core/prep/HeadSizeCatalogue.h"
-#include "core/system/InstallerUi.h"
+#include "core/system/SequenceEvents.h"
 #include "core/system/SystemServices.h"
 
 #include <string>
 
 // The expansion itself, on already-open binary streams.
+extern const char kCannotOpenFileMessage[];
 extern const char kCannotCreateFileMessage[];
 
 struct ExpansionResult {
@@ -20,5 +21,5 @@ ExpansionResult ExpandTemplate(InputStream& source, OutputStream& destination, c
 
 // Opens both files, expands, closes. Empty when the file was staged whole; else the message for the user
 // ("Unable to open file", "Unable to create file", "Unable to write file <path>"), the run to stop there.
-std::string ExpandTemplateFile(SystemServices& system, InstallerUi& ui, const char* destinationPath,
+std::string ExpandTemplateFile(SystemServices& system, ActionLog& log, const char* destinationPath,
                                const HeadSizeSelection& dlg, const char* sourcePath);

@@ -9,7 +9,7 @@ bool BuildBatchCommand(BatchCommand& command, const char* systemFolder, const ch
            JoinText(command.commandLine, {"\"", command.program, "\" /d /v:off /c \"\"", batchPath, "\"\""});
 }
 
-StartedBatch StartBatchHidden(SystemServices& system, InstallerUi& ui, BatchFolders folders,
+StartedBatch StartBatchHidden(SystemServices& system, ActionLog& log, BatchFolders folders,
                               const char* batchPath, int headSize, BatchRedirection redirection) {
     StartedBatch batch{nullptr, batchPath, headSize};
     char systemFolder[kCommandProcessorBufferSize];
@@ -20,7 +20,7 @@ StartedBatch StartBatchHidden(SystemServices& system, InstallerUi& ui, BatchFold
         temp.pop_back();
     if (!system.GetSystemFolder(systemFolder, sizeof systemFolder) ||
         !BuildBatchCommand(command, systemFolder, batchPath)) {
-        ui.Report(event::BatchNotStarted{batchPath, headSize, "cmd.exe"});
+        log.Report(event::BatchNotStarted{batchPath, headSize, "cmd.exe"});
         return batch;
     }
     HiddenStart start;
@@ -29,11 +29,11 @@ StartedBatch StartBatchHidden(SystemServices& system, InstallerUi& ui, BatchFold
     start.workingFolder = folders.stagingFolder;
     start.tempFolder = temp.c_str();
     start.redirectionOff = redirection == BatchRedirection::OffForTheStart;
-    start.output = ui.BatchOutput();
+    start.output = log.BatchOutput();
     batch.process = system.StartHidden(start);
     if (batch.process)
-        ui.Report(event::BatchStarted{batchPath, headSize, command.commandLine});
+        log.Report(event::BatchStarted{batchPath, headSize, command.commandLine});
     else
-        ui.Report(event::BatchNotStarted{batchPath, headSize, command.program});
+        log.Report(event::BatchNotStarted{batchPath, headSize, command.program});
     return batch;
 }

@@ -2,7 +2,7 @@
 // the shell's file association (which the unelevated user can redirect in HKCU\Software\Classes).
 #pragma once
 
-#include "core/system/InstallerUi.h"
+#include "core/system/SequenceEvents.h"
 #include "core/system/SystemServices.h"
 
 #include <cstddef>
@@ -46,7 +46,7 @@ struct BatchFolders {
     const char* tempFolder;
 };
 
-// Starts the batch of width `headSize` hidden, its output going where `ui` takes it; `process` is nullptr
+// Starts the batch of width `headSize` hidden, its output going where `log` takes it; `process` is nullptr
 // when the command processor cannot be named or started. The start is reported.
-StartedBatch StartBatchHidden(SystemServices& system, InstallerUi& ui, BatchFolders folders,
+StartedBatch StartBatchHidden(SystemServices& system, ActionLog& log, BatchFolders folders,
                               const char* batchPath, int headSize, BatchRedirection redirection);

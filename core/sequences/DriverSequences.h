@@ -13,6 +13,7 @@
 #include <string>
 
 struct StartedBatch;
+struct PortList;
 struct WaitProgress;
 
 // What both front ends tell a user who runs the program without administrative rights.
@@ -65,6 +66,16 @@ private:
     void EndAs(ActionStatus status);
     // Runs the batch's wait and keeps its end in the result.
     void WaitAndKeep(StartedBatch& batch, WaitProgress progress);
+    // Stages the uninstall batch of the current width: empty when it is there to start, else the message.
+    std::string StageUninstallBatch(const char* stagedBatch);
+    // Stages a file of the package (named inside the package folder) into `staged`; empty when staged whole,
+    // else the message for the user.
+    std::string ExpandPackageFile(const char* staged, const char* packageFile);
+    // Whether the Print Spooler answers: asked of the service manager first, and where it does not say
+    // running, of the spooler itself through its port list (also in `ports`).
+    bool SpoolerAnswers(PortList& ports);
+    // Where the action's steps are told: the request's log, or nowhere.
+    ActionLog& Log();
     // Makes the run's staging folder at its first use; every later pass of the same action uses the same
     // folder. The problem to tell the user when it cannot be made, else empty.
     std::string UseStagingFolder(const char* folder);
@@ -77,6 +88,11 @@ private:
     // window.
     std::unique_ptr<HeldStagingFolder> m_stagingFolder;
     ActionRequest m_request;
+    // Where the steps go when the request names no log: the windows tell nothing step by step.
+    class : public ActionLog {
+        void Report(const SequenceEvent&) override {}
+        ProcessOutput* BatchOutput() override { return nullptr; }
+    } m_noLog;
     ActionResult m_result;
     // Where the sequence last moved the bar (the waits for a batch step it further on their own).
     int m_nBarPosition = 0;

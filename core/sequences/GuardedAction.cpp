@@ -3,6 +3,8 @@
 // back to the main window.
 #include "core/sequences/DriverSequences.h"
 
+#include "core/prep/DriverFileNames.h"
+#include "core/prep/TemplateExpansion.h"
 #include "core/sequences/SequenceSteps.h"
 
 const char kAdministratorRightsMessage[] =
@@ -74,7 +76,27 @@ std::string DriverSequences::UseStagingFolder(const char* folder) {
     if (m_stagingFolder)
         return std::string();
     StagingFolder made = m_system.MakeStagingFolder(folder);
-    m_ui.Report(event::StagingFolderMade{folder, made.status});
+    Log().Report(event::StagingFolderMade{folder, made.status});
     m_stagingFolder = std::move(made.held);
     return StagingFolderProblem(made.status, folder);
+}
+
+std::string DriverSequences::ExpandPackageFile(const char* staged, const char* packageFile) {
+    char source[kNameBufferSize];
+    if (!BuildPackageName(source, m_request.packageFolder, packageFile)) {
+        Log().Report(event::FileNotOpened{m_request.packageFolder + "\\" + packageFile});
+        return kCannotOpenFileMessage;
+    }
+    return ExpandTemplateFile(m_system, Log(), staged, *this, source);
+}
+
+bool DriverSequences::SpoolerAnswers(PortList& ports) {
+    if (m_system.QuerySpooler().state == SpoolerState::Running)
+        return true;
+    ports = m_system.EnumeratePorts();
+    return ports.status != PortListStatus::SpoolerNotRunning;
+}
+
+ActionLog& DriverSequences::Log() {
+    return m_request.log != nullptr ? *m_request.log : m_noLog;
 }

@@ -47,9 +47,12 @@ void DriverSequences::Install() {
 }
 
 void DriverSequences::InstallWidth(bool reinstall) {
-    // Without the spooler the install batch cannot add a printer: say so before anything is staged.
-    const PortList ports = m_system.EnumeratePorts();
-    if (ports.status == PortListStatus::SpoolerNotRunning) {
+    // Without the spooler the install batch cannot add a printer: say so before anything is staged. The port
+    // list is read only when the user chooses from it, or when the service manager does not say the spooler
+    // runs.
+    PortList ports;
+    if (m_request.port ? !SpoolerAnswers(ports)
+                       : (ports = m_system.EnumeratePorts()).status == PortListStatus::SpoolerNotRunning) {
         // After a reinstall's uninstall the main window is hidden: it comes back, as after a cancelled port.
         if (reinstall)
             m_ui.RestoreMainWindow();
@@ -58,7 +61,9 @@ void DriverSequences::InstallWidth(bool reinstall) {
 
     m_ui.HideMainWindow();
     std::string port;
-    if (!m_ui.AskForPort(ports.names, port)) {
+    if (m_request.port) {
+        port = *m_request.port;
+    } else if (!m_ui.AskForPort(ports.names, port)) {
         m_ui.RestoreMainWindow();
         return EndAs(ActionStatus::Cancelled);
     }
@@ -72,7 +77,7 @@ void DriverSequences::InstallWidth(bool reinstall) {
     OpenProgress();
     MoveBar(10);
 
-    const StagingNames names(m_system, m_ui, m_nHeadSize,
+    const StagingNames names(m_system, Log(), m_nHeadSize,
                              {StagedName::Folder, StagedName::InstallBatch, StagedName::DescriptionFile,
                               StagedName::SettingsFile, StagedName::SetupFile});
     // The batch is started under a path of its own, with a separator of its own after the folder.
@@ -91,22 +96,22 @@ void DriverSequences::InstallWidth(bool reinstall) {
         {StagedName::SetupFile, kPackageSetupTemplate},
     };
     for (const auto& file : kTemplates) {
-        if (Stopped(ExpandTemplateFile(m_system, m_ui, names[file.staged], *this, file.package)))
+        if (Stopped(ExpandPackageFile(names[file.staged], file.package)))
             return;
     }
-    if (Stopped(StagePlatformBinaries(m_system, m_ui, *this)))
+    if (Stopped(StagePlatformBinaries(m_system, Log(), *this, m_request.packageFolder)))
         return;
     MoveBar(20);
 
     // Past this point the main window is hidden and the progress window has no button: a failure ends the
     // program in the front end.
-    if (!CanOpenForReading(m_system, m_ui, launchPath)) {
+    if (!CanOpenForReading(m_system, Log(), launchPath)) {
         return Fail(kInstallBatchMissingMessage);
     }
     MoveBar(30);
 
     StartedBatch batch =
-        StartBatchHidden(m_system, m_ui, BatchFolders{names[StagedName::Folder], names.TempFolder()},
+        StartBatchHidden(m_system, Log(), BatchFolders{names[StagedName::Folder], names.TempFolder()},
                          launchPath, m_nHeadSize, BatchRedirection::AsSystemSet);
     if (!batch.process) {
         m_result.batchNotStarted = true;

@@ -73,7 +73,7 @@ bool IsMakersInf(InfFile& inf, std::string& providerText) {
 
 } // namespace
 
-void RemoveProviderOemInfs(SystemServices& system, InstallerUi& ui) {
+void RemoveProviderOemInfs(SystemServices& system, ActionLog& log) {
     const std::vector<char> list = ReadCompleteInfList(system);
     if (list.empty())
         return;
@@ -89,6 +89,6 @@ void RemoveProviderOemInfs(SystemServices& system, InstallerUi& ui) {
         if (IsMakersInf(*inf, provider))
             outcome =
                 system.UninstallOemInf(name) ? event::InfOutcome::Removed : event::InfOutcome::RemovalFailed;
-        ui.Report(event::OemInfJudged{name, provider, outcome});
+        log.Report(event::OemInfJudged{name, provider, outcome});
     }
 }

@@ -1,7 +1,7 @@
 // Removes from the driver store every OEM INF file whose provider is the printer maker.
 #pragma once
 
-#include "core/system/InstallerUi.h"
+#include "core/system/SequenceEvents.h"
 #include "core/system/SystemServices.h"
 
-void RemoveProviderOemInfs(SystemServices& system, InstallerUi& ui);
+void RemoveProviderOemInfs(SystemServices& system, ActionLog& log);

@@ -29,11 +29,11 @@ std::string StagingFolderProblem(StagingFolderStatus status, const std::string& 
            " was changed by another program while it was being created. The installation was stopped.";
 }
 
-StagingNames::StagingNames(SystemServices& system, InstallerUi& ui, int headSize,
+StagingNames::StagingNames(SystemServices& system, ActionLog& log, int headSize,
                            std::initializer_list<StagedName> needed) {
     m_tempFolderAnswer = system.GetTempFolder(m_tempFolder, sizeof m_tempFolder);
-    ui.Report(event::TempFolderRead{m_tempFolderAnswer,
-                                    m_tempFolderAnswer == TempFolderResult::Found ? m_tempFolder : ""});
+    log.Report(event::TempFolderRead{m_tempFolderAnswer,
+                                     m_tempFolderAnswer == TempFolderResult::Found ? m_tempFolder : ""});
     // The command processor expands %NAME% in the batch path it is given, whatever the quotes: such a folder
     // could name another batch than the one staged.
     if (m_tempFolderAnswer == TempFolderResult::Found && std::strchr(m_tempFolder, '%') != nullptr)
@@ -75,14 +75,14 @@ std::string NamesProblem(const StagingNames& names, bool moreFit) {
     return TempFolderProblem(names.TempFolderAnswer());
 }
 
-bool CanOpenForReading(SystemServices& system, InstallerUi& ui, const char* path) {
+bool CanOpenForReading(SystemServices& system, ActionLog& log, const char* path) {
     if (system.OpenForReading(path))
         return true;
-    ui.Report(event::FileNotOpened{path});
+    log.Report(event::FileNotOpened{path});
     return false;
 }
 
-event::BatchEnded WaitForBatch(InstallerUi& ui, StartedBatch& batch, WaitProgress progress) {
+event::BatchEnded WaitForBatch(InstallerUi& ui, ActionLog& log, StartedBatch& batch, WaitProgress progress) {
     int counter = progress.start;
     WaitOutcome outcome;
     while ((outcome = batch.process->WaitOneSlice()) == WaitOutcome::StillRunning) {
@@ -95,6 +95,6 @@ event::BatchEnded WaitForBatch(InstallerUi& ui, StartedBatch& batch, WaitProgres
         outcome == WaitOutcome::Ended ? batch.process->Ended() : StartedProcess::Result{};
     event::BatchEnded ended{batch.path, batch.headSize, result.known, result.exitCode,
                             result.runMilliseconds};
-    ui.Report(ended);
+    log.Report(ended);
     return ended;
 }

@@ -5,6 +5,7 @@
 #include "core/prep/DriverFileNames.h"
 #include "core/sequences/BatchStart.h"
 #include "core/system/InstallerUi.h"
+#include "core/system/SequenceEvents.h"
 #include "core/system/SystemServices.h"
 
 #include <initializer_list>
@@ -16,7 +17,7 @@ extern const char kCannotCreateTempFolderMessage[];
 // before anything is written, so a folder too long for one of the names stops the run with nothing staged.
 class StagingNames {
 public:
-    StagingNames(SystemServices& system, InstallerUi& ui, int headSize,
+    StagingNames(SystemServices& system, ActionLog& log, int headSize,
                  std::initializer_list<StagedName> needed);
 
     // How the temporary folder query answered; Found does not yet say that every name fit.
@@ -42,7 +43,7 @@ std::string NamesProblem(const StagingNames& names, bool moreFit = true);
 std::string StagingFolderProblem(StagingFolderStatus status, const std::string& path);
 
 // Whether a staged file can be opened for reading; the file is released at once.
-bool CanOpenForReading(SystemServices& system, InstallerUi& ui, const char* path);
+bool CanOpenForReading(SystemServices& system, ActionLog& log, const char* path);
 
 // How the bar moves while a batch runs: `increment` after each second that it is still running, as long as
 // the counter (which begins at `start`) is below `limit`.
@@ -55,4 +56,4 @@ struct WaitProgress {
 // Waits in one-second slices until the batch ends (or the wait fails), stepping the bar after each slice that
 // timed out. The windows' messages are handled as they arrive during each slice.
 // The batch's end is reported with what the system tells of it, and returned.
-event::BatchEnded WaitForBatch(InstallerUi& ui, StartedBatch& batch, WaitProgress progress);
+event::BatchEnded WaitForBatch(InstallerUi& ui, ActionLog& log, StartedBatch& batch, WaitProgress progress);

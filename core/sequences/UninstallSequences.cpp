@@ -17,22 +17,13 @@ const char kUninstallBatchNotStartedMessage[] =
 // The single-size uninstall: the bar stands at 30 when the batch starts and climbs by 10 a second up to 90.
 constexpr WaitProgress kUninstallWait{30, 90, 10};
 
-// Stages the uninstall batch of the current width: empty when it is there to start, else the message.
-std::string StageUninstallBatch(SystemServices& system, InstallerUi& ui, const HeadSizeSelection& dlg,
-                                const char* stagedBatch) {
-    std::string problem = ExpandTemplateFile(system, ui, stagedBatch, dlg, kPackageUninstallBatch);
-    if (problem.empty() && !CanOpenForReading(system, ui, stagedBatch))
-        problem = kUninstallBatchMissingMessage;
-    return problem;
-}
-
 // Starts the staged batch hidden. The batch removes the driver with the system's own tools, which a 32-bit
 // process on 64-bit Windows would otherwise reach only through the redirected 32-bit system folder; the
 // redirection is off for the start only.
-StartedBatch StartUninstallBatch(SystemServices& system, InstallerUi& ui, const StagingNames& names,
-                                 int headSize) {
+StartedBatch StartUninstallBatch(SystemServices& system, ActionLog& log, InstallerUi& ui,
+                                 const StagingNames& names, int headSize) {
     StartedBatch batch =
-        StartBatchHidden(system, ui, BatchFolders{names[StagedName::Folder], names.TempFolder()},
+        StartBatchHidden(system, log, BatchFolders{names[StagedName::Folder], names.TempFolder()},
                          names[StagedName::UninstallBatch], headSize, BatchRedirection::OffForTheStart);
     if (!batch.process)
         ui.ShowMessage(kUninstallBatchNotStartedMessage, MessageButtons::Ok);
@@ -57,23 +48,23 @@ void DriverSequences::UninstallWidth(bool judged) {
     OpenProgress();
     MoveBar(10);
 
-    const StagingNames names(m_system, m_ui, m_nHeadSize, {StagedName::Folder, StagedName::UninstallBatch});
+    const StagingNames names(m_system, Log(), m_nHeadSize, {StagedName::Folder, StagedName::UninstallBatch});
     if (Stopped(NamesProblem(names)) || Stopped(UseStagingFolder(names[StagedName::Folder])))
         return;
     MoveBar(20);
 
-    if (Stopped(StageUninstallBatch(m_system, m_ui, *this, names[StagedName::UninstallBatch])))
+    if (Stopped(StageUninstallBatch(names[StagedName::UninstallBatch])))
         return;
     MoveBar(30);
 
     // A batch that could not be started has nothing to wait for; the purge still removes what it can.
-    StartedBatch batch = StartUninstallBatch(m_system, m_ui, names, m_nHeadSize);
+    StartedBatch batch = StartUninstallBatch(m_system, Log(), m_ui, names, m_nHeadSize);
     if (batch.process)
         WaitAndKeep(batch, kUninstallWait);
     else
         m_result.batchNotStarted = true;
 
-    RemoveProviderOemInfs(m_system, m_ui);
+    RemoveProviderOemInfs(m_system, Log());
     if (judged)
         m_result.check = CheckDrivers(m_system, CheckedAction::Uninstall, m_nHeadSize, m_result.batches);
     MoveBar(100);
@@ -90,7 +81,7 @@ void DriverSequences::UninstallAll() {
             return;
     }
     MoveBar(90);
-    RemoveProviderOemInfs(m_system, m_ui);
+    RemoveProviderOemInfs(m_system, Log());
     m_result.check = CheckDrivers(m_system, CheckedAction::UninstallAll, m_nHeadSize, m_result.batches);
     MoveBar(100);
 }
@@ -98,16 +89,16 @@ void DriverSequences::UninstallAll() {
 void DriverSequences::RunUninstallForSize(int headSize) {
     m_nHeadSize = headSize;
 
-    const StagingNames names(m_system, m_ui, m_nHeadSize, {StagedName::Folder, StagedName::UninstallBatch});
+    const StagingNames names(m_system, Log(), m_nHeadSize, {StagedName::Folder, StagedName::UninstallBatch});
     if (Stopped(NamesProblem(names)) || Stopped(UseStagingFolder(names[StagedName::Folder])))
         return;
     MoveBar(m_nBarPosition + 5);
 
-    if (Stopped(StageUninstallBatch(m_system, m_ui, *this, names[StagedName::UninstallBatch])))
+    if (Stopped(StageUninstallBatch(names[StagedName::UninstallBatch])))
         return;
     MoveBar(m_nBarPosition + 5);
 
-    StartedBatch batch = StartUninstallBatch(m_system, m_ui, names, m_nHeadSize);
+    StartedBatch batch = StartUninstallBatch(m_system, Log(), m_ui, names, m_nHeadSize);
     if (!batch.process) {
         m_result.batchNotStarted = true;
         return;
@@ -116,6 +107,13 @@ void DriverSequences::RunUninstallForSize(int headSize) {
     // where it stood when the batch started.
     const int started = m_nBarPosition;
     WaitAndKeep(batch, WaitProgress{started + 5, started + 10, 1});
+}
+
+std::string DriverSequences::StageUninstallBatch(const char* stagedBatch) {
+    std::string problem = ExpandPackageFile(stagedBatch, kPackageUninstallBatch);
+    if (problem.empty() && !CanOpenForReading(m_system, Log(), stagedBatch))
+        problem = kUninstallBatchMissingMessage;
+    return problem;
 }
 
 void DriverSequences::OpenProgress() {
@@ -148,5 +146,5 @@ void DriverSequences::EndAs(ActionStatus status) {
 }
 
 void DriverSequences::WaitAndKeep(StartedBatch& batch, WaitProgress progress) {
-    m_result.batches.push_back(WaitForBatch(m_ui, batch, progress));
+    m_result.batches.push_back(WaitForBatch(m_ui, Log(), batch, progress));
 }

@@ -2,8 +2,6 @@
 // the port and progress dialogs (dialogs/); the unit tests use a scripted fake.
 #pragma once
 
-#include "core/system/SequenceEvents.h"
-
 #include <string>
 #include <vector>
 
@@ -27,9 +25,4 @@ public:
     virtual void OpenProgressWindow() = 0;
     virtual void SetInstallProgress(int position) = 0;
     virtual void DestroyProgressWindow() = 0;
-
-    // What the sequence did (see SequenceEvent).
-    virtual void Report(const SequenceEvent& event) = 0;
-    // Where a started batch's output goes; nullptr: it is not taken.
-    virtual ProcessOutput* BatchOutput() = 0;
 };

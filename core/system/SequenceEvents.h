@@ -1,5 +1,5 @@
-// What a sequence did, told as it happens through InstallerUi::Report: the sequence knows every one of these
-// at the moment it happens. An unattended run writes them to its log; the windows show none of them.
+// What a sequence did, told as it happens to the action's log: the sequence knows every one of these at the
+// moment it happens. An unattended run writes them to its log file; the windows show none of them.
 #pragma once
 
 #include "core/system/SystemServices.h"
@@ -76,3 +76,12 @@ using SequenceEvent =
     std::variant<event::TempFolderRead, event::StagingFolderMade, event::FileNotOpened, event::FileNotRemoved,
                  event::FileNotCreated, event::FileExpanded, event::ModuleStaged, event::BatchStarted,
                  event::BatchNotStarted, event::BatchEnded, event::OemInfJudged>;
+
+// Where an action tells what it did, step by step: the request names it (an unattended run's log).
+class ActionLog {
+public:
+    virtual ~ActionLog() = default;
+    virtual void Report(const SequenceEvent& event) = 0;
+    // Where a started batch's output goes; nullptr: it is not taken.
+    virtual ProcessOutput* BatchOutput() = 0;
+};

@@ -1,5 +1,8 @@
 #include "core/unattended/PackageAccess.h"
 
+#include "core/prep/BinariesStaging.h"
+#include "core/prep/DriverFileNames.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -126,4 +129,17 @@ PackageFinding JudgePackageAccess(const std::vector<SecuredObject>& objects) {
             return finding;
     }
     return PackageFinding{};
+}
+
+std::vector<std::string> PackageEntriesRead(UnattendedAction action, const WindowsVersion& version) {
+    // An install may turn out to be a reinstall, which runs the uninstall batch first.
+    std::vector<std::string> entries{kPackageUninstallBatch};
+    if (action != UnattendedAction::Install)
+        return entries;
+    for (const char* file :
+         {kPackageInstallBatch, kPackageDescriptionTemplate, kPackageSettingsTemplate, kPackageSetupTemplate})
+        entries.push_back(file);
+    if (const char* modules = PackageModulesFolder(version))
+        entries.push_back(modules);
+    return entries;
 }

@@ -3,6 +3,9 @@
 // its path up to the root. Portable: the Windows side reads the descriptors (platform/PackageSecurity.cpp).
 #pragma once
 
+#include "core/system/SystemServices.h"
+#include "core/unattended/UnattendedRequest.h"
+
 #include <string>
 #include <vector>
 
@@ -37,6 +40,7 @@ struct SecuredObject {
     PackagePlace place = PackagePlace::InPackage;
     bool read = true;    // false: its descriptor could not be read
     bool isLink = false; // a junction or symbolic link inside the package: what it leads to is not judged
+    bool isFolder = false;
     std::string owner;   // the owner's SID as text
     bool hasDacl = true; // false: a null DACL, which grants everyone everything
     std::vector<AccessEntry> dacl;
@@ -58,6 +62,11 @@ bool IsTrustedAdministrator(const std::string& sid);
 // The folders above `path` (a full path: C:\a\b or \\server\share\a), nearest first, up to its drive's root
 // (C:\) or its share (\\server\share\); empty for a path of another form.
 std::vector<std::string> FoldersAbove(const std::string& path);
+
+// What an action reads of the package, named inside it: the templates it expands, and for an install the
+// modules folder of this Windows version. Only these, with the package folder and the folders above it, are
+// judged: nothing else in the package is read.
+std::vector<std::string> PackageEntriesRead(UnattendedAction action, const WindowsVersion& version);
 
 // Judges the objects in order and answers the first finding.
 PackageFinding JudgePackageAccess(const std::vector<SecuredObject>& objects);

@@ -3,8 +3,6 @@
 #include "core/unattended/EventLog.h"
 #include "core/unattended/UnattendedExitCodes.h"
 
-#include <algorithm>
-
 void LogExitCode(InstallLog& log, int exitCode) {
     log.Line("exit code " + std::to_string(exitCode) + ": " + ExitCodeMeaning(exitCode));
 }
@@ -25,13 +23,6 @@ MessageAnswer UnattendedInstallerUi::ShowMessage(const char* text, MessageButton
     }
     m_log.Line(std::string("message: ") + text);
     return MessageAnswer::Ok;
-}
-
-bool UnattendedInstallerUi::AskForPort(const std::vector<std::string>& ports, std::string& port) {
-    port = m_request.port;
-    const bool listed = std::find(ports.begin(), ports.end(), port) != ports.end();
-    m_log.Line("port " + port + (listed ? "" : " (not among the ports the system lists)"));
-    return true;
 }
 
 void UnattendedInstallerUi::OpenProgressWindow() {

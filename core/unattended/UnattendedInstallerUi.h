@@ -1,11 +1,11 @@
-// The windows of an unattended run: nobody is there to answer, so the request answers for them and every
-// message goes to the log. With /passive the progress window still shows; with /quiet nothing does.
+// The windows of an unattended run and its log: nobody is there to answer, so every message goes to the log,
+// with each step the action tells. With /passive the progress window still shows; with /quiet nothing does.
 #pragma once
 
 #include "core/system/InstallerUi.h"
+#include "core/system/SequenceEvents.h"
 #include "core/unattended/BatchOutputLog.h"
 #include "core/unattended/InstallLog.h"
-#include "core/unattended/UnattendedRequest.h"
 
 #include <memory>
 #include <string>
@@ -20,11 +20,10 @@ public:
     virtual void Close() = 0;
 };
 
-class UnattendedInstallerUi : public InstallerUi {
+class UnattendedInstallerUi : public InstallerUi, public ActionLog {
 public:
     // `progress` nullptr: no window at all.
-    UnattendedInstallerUi(const UnattendedRequest& request, InstallLog& log, ProgressDisplay* progress)
-        : m_request(request), m_log(log), m_progress(progress) {}
+    UnattendedInstallerUi(InstallLog& log, ProgressDisplay* progress) : m_log(log), m_progress(progress) {}
 
     // Closes the progress window once the action is over.
     void CloseProgressWindow();
@@ -32,7 +31,8 @@ public:
     MessageAnswer ShowMessage(const char* text, MessageButtons buttons) override;
     void HideMainWindow() override {}
     void RestoreMainWindow() override {}
-    bool AskForPort(const std::vector<std::string>& ports, std::string& port) override;
+    // Never asked: the request names the port.
+    bool AskForPort(const std::vector<std::string>&, std::string&) override { return false; }
     void OpenProgressWindow() override;
     void SetInstallProgress(int position) override;
     void DestroyProgressWindow() override { CloseProgressWindow(); }
@@ -42,7 +42,6 @@ public:
     ProcessOutput* BatchOutput() override;
 
 private:
-    const UnattendedRequest& m_request;
     InstallLog& m_log;
     ProgressDisplay* m_progress;
     bool m_progressOpen = false;

@@ -231,8 +231,6 @@ std::string QuotedArgument(const std::string& argument) {
     return "\"" + argument.substr(0, kMaxQuotedChars) + "...\"";
 }
 
-const char kPackageFolderName[] = "Brovalin";
-
 UnattendedRequest ParseCommandLine(const std::vector<std::string>& arguments) {
     UnattendedRequest request;
     // Words without any switch: the interactive program, as shortcuts with extra words always had it.

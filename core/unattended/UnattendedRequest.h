@@ -1,6 +1,7 @@
 // What an unattended command line asks for.
 #pragma once
 
+#include "core/prep/DriverFileNames.h"
 #include "core/prep/PortName.h"
 
 #include <string>
@@ -28,9 +29,6 @@ struct UnattendedRequest {
 
 // A log path must fit the ANSI file calls' MAX_PATH (260 with the terminator) whole.
 constexpr size_t kMaxLogPathChars = 259;
-
-// The name the driver package folder has; /package names such a folder.
-extern const char kPackageFolderName[];
 
 // An argument as a problem quotes it: in double quotes, cut short after 60 characters.
 std::string QuotedArgument(const std::string& argument);

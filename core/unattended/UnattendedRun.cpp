@@ -33,8 +33,9 @@ int Finish(InstallLog& log, int exitCode) {
 
 } // namespace
 
-int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, bool packageFound,
-                        SystemServices& system, UnattendedInstallerUi& ui, InstallLog& log) {
+int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator,
+                        const std::string& packageFolder, SystemServices& system, UnattendedInstallerUi& ui,
+                        InstallLog& log) {
     LogWindowsVersion(system, log);
 
     if (request.action == UnattendedAction::Status) {
@@ -51,14 +52,18 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, 
         return Finish(log, kExitSuccess);
     }
     // Nothing is staged or protected for a package that is not there.
-    if (!packageFound)
+    if (packageFolder.empty())
         return Finish(log, kExitActionFailed);
 
     // Help, a refused line and no switch at all never come here: RunUnattendedMode answers them.
     WaitForStartingSpooler(system, log);
-    const VersionsBefore versionsBefore = LogVersionsBefore(system, request, log);
+    const VersionsBefore versionsBefore = LogVersionsBefore(system, request, packageFolder, log);
     DriverSequences sequences(system, ui);
-    const ActionRequest action{request.headSize};
+    ActionRequest action;
+    action.headSize = request.headSize;
+    action.packageFolder = packageFolder;
+    action.port = request.port;
+    action.log = &ui;
     ActionResult result;
     if (request.action == UnattendedAction::Install) {
         log.Line("install the driver for " + WidthText(request.headSize) + " on port " + request.port);

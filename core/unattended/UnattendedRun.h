@@ -9,7 +9,9 @@
 
 // Runs a valid request's action (Install, Uninstall, UninstallAll or Status) and answers its exit code; the
 // log gets a line per step.
-// Without the driver package (`packageFound` false; the caller has logged where it looked) an action that has
-// something to do ends with 1603 before anything is staged.
-int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator, bool packageFound,
-                        SystemServices& system, UnattendedInstallerUi& ui, InstallLog& log);
+// `packageFolder` is the full path of the driver package the caller found and judged; without one (empty; the
+// caller has logged where it looked) an action that has something to do ends with 1603 before anything is
+// staged.
+int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator,
+                        const std::string& packageFolder, SystemServices& system, UnattendedInstallerUi& ui,
+                        InstallLog& log);

@@ -38,7 +38,8 @@ std::string InstallOutcome(const std::optional<VersionLine>& before, const Versi
 
 } // namespace
 
-VersionsBefore LogVersionsBefore(SystemServices& system, const UnattendedRequest& request, InstallLog& log) {
+VersionsBefore LogVersionsBefore(SystemServices& system, const UnattendedRequest& request,
+                                 const std::string& packageFolder, InstallLog& log) {
     VersionsBefore before;
     for (int width = 0; width < kHeadSizeCount; ++width) {
         if (!AsksAbout(request, width))
@@ -51,9 +52,10 @@ VersionsBefore LogVersionsBefore(SystemServices& system, const UnattendedRequest
                      (before.installed[width] ? "installed, " + described : std::string("not installed")));
     }
     if (request.action == UnattendedAction::Install) {
-        const PackageDescription package = ReadPackageDescription(system, kPackageDescriptionTemplate);
+        const PackageDescription package =
+            ReadPackageDescription(system, packageFolder + "\\" + kPackageDescriptionTemplate);
         before.package = package.version;
-        log.Line(std::string("driver package's description file ") + kPackageDescriptionTemplate + ": " +
+        log.Line("driver package's description file " + package.path + ": " +
                  (package.bytes ? DescribeVersionLine(package.version) : std::string("cannot be read")));
     }
     return before;

@@ -17,7 +17,9 @@ struct VersionsBefore {
 };
 
 // Logs the versions before the action (the widths it is about; an install also the package's) and keeps them.
-VersionsBefore LogVersionsBefore(SystemServices& system, const UnattendedRequest& request, InstallLog& log);
+// `packageFolder`: the package an install reads.
+VersionsBefore LogVersionsBefore(SystemServices& system, const UnattendedRequest& request,
+                                 const std::string& packageFolder, InstallLog& log);
 // Logs what the action left, against what was there before.
 void LogVersionsAfter(SystemServices& system, const UnattendedRequest& request, const VersionsBefore& before,
                       InstallLog& log);

@@ -57,8 +57,6 @@ public:
             m_completedAt = PreciseNow();
     }
     void DestroyProgressWindow() override {}
-    void Report(const SequenceEvent&) override {}
-    ProcessOutput* BatchOutput() override { return nullptr; }
 
     long long CompletedAt() const { return m_completedAt; }
     int Messages() const { return m_messages; }
@@ -232,7 +230,10 @@ int main(int argc, char** argv) {
         ObservedSystem system;
         TimestampingUi ui;
         DriverSequences sequences(system, ui);
-        sequences.OnUninstall(ActionRequest{kBenchHeadSize});
+        ActionRequest request;
+        request.headSize = kBenchHeadSize;
+        request.packageFolder = "Brovalin";
+        sequences.OnUninstall(request);
 
         long long startedAt = 0;
         long long endedAt = 0;

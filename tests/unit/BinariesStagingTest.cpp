@@ -51,7 +51,7 @@ protected:
         system.version = version;
         HeadSizeSelection dlg;
         dlg.m_nHeadSize = headSize;
-        StagePlatformBinaries(system, ui, dlg);
+        StagePlatformBinaries(system, ui, dlg, "Brovalin");
     }
 
     Transcript transcript;

@@ -128,7 +128,7 @@ TEST_F(InstallSequence, NoSelectionOnlySaysSo) {
 TEST_F(InstallSequence, TheRequestsWidthIsTheSelectionAndNoneOnlySaysSo) {
     dlg.m_nHeadSize = 4;
     ui.portAnswers.assign(1, std::string("USB002"));
-    ASSERT_EQ(Run(&DriverSequences::OnInstall, ActionRequest{0}), ActionStatus::Done);
+    ASSERT_EQ(Run(&DriverSequences::OnInstall, WindowRequest(0)), ActionStatus::Done);
     EXPECT_EQ(dlg.m_nHeadSize, 0);
     EXPECT_TRUE(transcript.Only("message ").empty());
 
@@ -136,7 +136,7 @@ TEST_F(InstallSequence, TheRequestsWidthIsTheSelectionAndNoneOnlySaysSo) {
     for (const std::optional<int> width :
          {std::optional<int>(), std::optional<int>(6), std::optional<int>(-1)}) {
         transcript.lines.clear();
-        EXPECT_EQ(Run(&DriverSequences::OnInstall, ActionRequest{width}), ActionStatus::Cancelled);
+        EXPECT_EQ(Run(&DriverSequences::OnInstall, WindowRequest(width)), ActionStatus::Cancelled);
         EXPECT_EQ(dlg.m_nHeadSize, 0);
         EXPECT_EQ(transcript.lines, (Lines{"take guard", kSelectMessage, "release guard"}));
     }
@@ -238,6 +238,68 @@ TEST_F(InstallSequence, PortTooLongForItsBufferIsNeverCutShort) {
     EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
     EXPECT_EQ(std::string(g_szPortName), std::string(kPortNameBufferSize - 1, 'P'));
     EXPECT_EQ(transcript.Positions().back(), 100);
+}
+
+// A request that names its port (an unattended run) shows no port dialog, and reads the port list only when
+// the service manager does not say the spooler runs: the list is the one answer a spooler that runs outside
+// the service manager gives.
+TEST_F(InstallSequence, APortTheRequestNamesIsUsedWithoutTheDialog) {
+    const struct {
+        const char* what;
+        SpoolerState service;
+        PortListStatus list;
+        bool listRead;
+        ActionStatus status;
+    } cases[] = {
+        {"service running", SpoolerState::Running, PortListStatus::SpoolerNotRunning, false,
+         ActionStatus::Done},
+        {"service stopped, spooler answers", SpoolerState::Stopped, PortListStatus::Listed, true,
+         ActionStatus::Done},
+        {"service stopped, no answer", SpoolerState::Stopped, PortListStatus::SpoolerNotRunning, true,
+         ActionStatus::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        system.NewProgramRun();
+        transcript.lines.clear();
+        system.spooler.state = c.service;
+        system.portListStatus = c.list;
+        ActionRequest request = WindowRequest(3);
+        request.port = "LPT2:";
+        EXPECT_EQ(Run(&DriverSequences::OnInstall, request), c.status);
+        EXPECT_EQ(transcript.Only("ports?").size(), c.listRead ? 1u : 0u);
+        EXPECT_TRUE(transcript.Only("port dialog").empty());
+        if (c.status == ActionStatus::Done)
+            EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\install.bat"), "install 72 576 on [LPT2:]\r\n");
+        else
+            EXPECT_EQ(transcript.Only("message ").back(),
+                      "message The Print Spooler service is not running. Start it and try again.");
+    }
+}
+
+// Every package file is read below the folder the request names, whatever that folder is called; a folder
+// whose file names would not fit is never cut short: the install stops before any batch runs.
+TEST_F(InstallSequence, PackageFilesAreReadBelowTheRequestsFolder) {
+    const std::string folder = "D:\\Deploy\\driver-1.0.0.2";
+    system.AddFile(folder + "\\install.bat", "install #MM# from D\r\n");
+    for (const char* file : {"Brovalin.gpd", "Brovalin.ini", "Brovalin.inf", "uninstall.bat"})
+        system.AddFile(folder + "\\" + file, system.Content(std::string("Brovalin\\") + file));
+    system.AddFolder(folder + "\\win7\\X86");
+    system.AddFile(folder + "\\win7\\X86\\kovrel.dll", "kovrel from D");
+    ActionRequest request = WindowRequest(3);
+    request.packageFolder = folder;
+    request.port = "USB001";
+    ASSERT_EQ(Run(&DriverSequences::OnInstall, request), ActionStatus::Done);
+    EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\install.bat"), "install 72 from D\r\n");
+    EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\X86\\kovrel72mm.dll"), "kovrel from D");
+    EXPECT_FALSE(system.Exists("C:\\Temp\\Brovalin\\AMD64\\kovrel72mm.dll"));
+
+    request.packageFolder = "D:\\" + std::string(kNameBufferSize - 12, 'd');
+    system.NewProgramRun();
+    transcript.lines.clear();
+    EXPECT_EQ(Run(&DriverSequences::OnInstall, request), ActionStatus::Failed);
+    EXPECT_EQ(transcript.Only("message ").back(), "message Unable to open file");
+    EXPECT_TRUE(transcript.Only("start ").empty());
 }
 
 struct BatchDuration {

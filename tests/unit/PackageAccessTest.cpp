@@ -194,3 +194,28 @@ TEST(PackageAccess, FoldersAboveThePackageUpToTheRootOrShare) {
 }
 
 } // namespace
+
+namespace {
+
+// Only what an action reads is judged: the uninstall batch always (an install may turn out a reinstall), the
+// install's templates and the modules folder of this Windows version; no other version's modules.
+TEST(PackageAccess, EntriesReadAreWhatTheActionReads) {
+    using Entries = std::vector<std::string>;
+    const Entries templates{"uninstall.bat", "install.bat", "Brovalin.gpd", "Brovalin.ini", "Brovalin.inf"};
+    const auto with = [&templates](const char* modules) {
+        Entries entries = templates;
+        entries.push_back(modules);
+        return entries;
+    };
+    const WindowsVersion seven{true, 6, 1, kProductTypeWorkstation};
+    const WindowsVersion xp{true, 5, 1, kProductTypeWorkstation};
+    const WindowsVersion server2008{true, 6, 0, 3};
+    EXPECT_EQ(PackageEntriesRead(UnattendedAction::Install, seven), with("win7"));
+    EXPECT_EQ(PackageEntriesRead(UnattendedAction::Install, xp), with("winxp"));
+    EXPECT_EQ(PackageEntriesRead(UnattendedAction::Install, server2008), with("winvista"));
+    EXPECT_EQ(PackageEntriesRead(UnattendedAction::Install, WindowsVersion{}), templates);
+    EXPECT_EQ(PackageEntriesRead(UnattendedAction::Uninstall, seven), Entries{"uninstall.bat"});
+    EXPECT_EQ(PackageEntriesRead(UnattendedAction::UninstallAll, xp), Entries{"uninstall.bat"});
+}
+
+} // namespace

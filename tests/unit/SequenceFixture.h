@@ -2,6 +2,7 @@
 // Windows 7 workstation, and the main dialog's sequences wired to the fakes.
 #pragma once
 
+#include "core/prep/DriverFileNames.h"
 #include "core/prep/HeadSizeCatalogue.h"
 #include "core/sequences/DriverSequences.h"
 #include "tests/unit/fakes/FakeSystem.h"
@@ -63,7 +64,16 @@ protected:
 
     // Runs one action of the main dialog with a request for the selected width; keeps its result and answers
     // how it ended.
-    ActionStatus Run(DriverSequences::Action action) { return Run(action, ActionRequest{selectedHeadSize}); }
+    ActionStatus Run(DriverSequences::Action action) { return Run(action, WindowRequest(selectedHeadSize)); }
+    // What the main window asks: the package beside where it was started, the port from the port dialog; here
+    // the fake keeps the steps as well.
+    ActionRequest WindowRequest(std::optional<int> headSize) {
+        ActionRequest request;
+        request.headSize = headSize;
+        request.packageFolder = kPackageFolderName;
+        request.log = &ui;
+        return request;
+    }
     ActionStatus Run(DriverSequences::Action action, const ActionRequest& request) {
         actionResult = (dlg.*action)(request);
         return actionResult.status;

@@ -120,8 +120,8 @@ TEST_F(SpoolerWait, TheActionsWaitBeforeTheyLook) {
         request.action = test.action;
         request.headSize = test.action == UnattendedAction::UninstallAll ? -1 : 3;
         request.ui = UnattendedUi::Quiet;
-        UnattendedInstallerUi ui(request, log, nullptr);
-        RunUnattendedAction(request, test.administrator, true, system, ui, log);
+        UnattendedInstallerUi ui(log, nullptr);
+        RunUnattendedAction(request, test.administrator, "Brovalin", system, ui, log);
         EXPECT_EQ(Pauses(), test.pauses);
         if (test.pauses > 0) {
             EXPECT_EQ(lines[1], "print spooler: not running yet, starting: waiting up to 60.0 s");

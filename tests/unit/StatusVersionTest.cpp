@@ -36,9 +36,9 @@ protected:
         const UnattendedRequest request = ParseCommandLine(arguments);
         if (!request.valid)
             return kExitInvalidCommandLine;
-        UnattendedInstallerUi ui(request, log, nullptr);
+        UnattendedInstallerUi ui(log, nullptr);
         // Neither administrative rights nor a package found beside the program are needed.
-        return RunUnattendedAction(request, false, false, system, ui, log);
+        return RunUnattendedAction(request, false, std::string(), system, ui, log);
     }
 
     // The log's lines about drivers and the package.

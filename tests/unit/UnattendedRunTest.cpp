@@ -55,8 +55,9 @@ protected:
     // Each call is a program run of its own.
     int RunUnattended(const UnattendedRequest& request, bool administrator = true) {
         system.NewProgramRun();
-        UnattendedInstallerUi unattendedUi(request, log, nullptr);
-        return RunUnattendedAction(request, administrator, packageFound, system, unattendedUi, log);
+        UnattendedInstallerUi unattendedUi(log, nullptr);
+        return RunUnattendedAction(request, administrator, packageFound ? "Brovalin" : "", system,
+                                   unattendedUi, log);
     }
 
     bool Logged(const std::string& line) const {
@@ -94,7 +95,6 @@ TEST_F(UnattendedRun, InstallLogsEveryStepAndSucceeds) {
         "driver for 72 mm before: not installed",
         "driver package's description file Brovalin\\Brovalin.gpd: no version line",
         "install the driver for 72 mm on port USB001",
-        "port USB001 (not among the ports the system lists)",
         "temporary folder C:\\Temp\\ (this run's own)",
         "staging folder C:\\Temp\\Brovalin: created and held",
         expanded("install.bat", "install.bat"),
@@ -146,8 +146,11 @@ TEST_F(UnattendedRun, ExitCodesOfTheActions) {
         {"install, package missing", UnattendedAction::Install, false,
          [](FakeSystem& s) { s.DeleteFromDisk("Brovalin\\install.bat"); }, kExitActionFailed, true},
         {"install, spooler stopped", UnattendedAction::Install, false,
-         [](FakeSystem& s) { s.portListStatus = PortListStatus::SpoolerNotRunning; }, kExitActionFailed,
-         true},
+         [](FakeSystem& s) {
+             s.spooler = {SpoolerState::Stopped, SpoolerStartType::Manual};
+             s.portListStatus = PortListStatus::SpoolerNotRunning;
+         },
+         kExitActionFailed, true},
         {"install, another installation", UnattendedAction::Install, false,
          [](FakeSystem& s) { s.guardHeldElsewhere = true; }, kExitInstallInProgress, true},
         {"install, not an administrator", UnattendedAction::Install, false, nullptr, kExitNotAdministrator,
@@ -180,6 +183,7 @@ TEST_F(UnattendedRun, ExitCodesOfTheActions) {
             system.DeleteFromDisk(SpoolerFile("72"));
         system.guardHeldElsewhere = false;
         system.portListStatus = PortListStatus::Listed;
+        system.spooler = {SpoolerState::Running, SpoolerStartType::Automatic};
         // The uninstall batch removes the driver, as the real one does.
         if (c.action == UnattendedAction::Install && c.installedBefore) {
             FakeBatch uninstallBatch;

@@ -1,14 +1,16 @@
-// Scripted fake of the windows: records every call in the transcript and answers from a script.
+// Scripted fake of the windows and of an action's log: records every call in the transcript and answers from
+// a script; keeps every step the sequences tell.
 #pragma once
 
 #include "core/system/InstallerUi.h"
+#include "core/system/SequenceEvents.h"
 #include "tests/unit/fakes/Transcript.h"
 
 #include <deque>
 #include <functional>
 #include <optional>
 
-class FakeUi : public InstallerUi {
+class FakeUi : public InstallerUi, public ActionLog {
 public:
     explicit FakeUi(Transcript& transcript) : m_transcript(transcript) {}
 
