@@ -59,11 +59,3 @@ std::string ToShownAnsi(const std::wstring& wide) {
 std::wstring FromAnsi(const std::string& ansi) {
     return Widen(CP_ACP, ansi);
 }
-
-std::string ToUtf8(const std::wstring& wide) {
-    return wide.empty() ? std::string() : Narrow(CP_UTF8, 0, wide, nullptr);
-}
-
-std::wstring FromUtf8(const std::string& utf8) {
-    return Widen(CP_UTF8, utf8);
-}

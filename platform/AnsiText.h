@@ -19,8 +19,3 @@ std::string ToShownAnsi(const std::wstring& wide);
 
 // The wide form of an ANSI name; every ANSI character has exactly one.
 std::wstring FromAnsi(const std::string& ansi);
-
-// UTF-8 forms of wide text, for the portable code that splits a command line: UTF-8 keeps every character,
-// and no byte of a multi-byte character is a blank, a quote or a backslash.
-std::string ToUtf8(const std::wstring& wide);
-std::wstring FromUtf8(const std::string& utf8);

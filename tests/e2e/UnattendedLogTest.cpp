@@ -167,6 +167,8 @@ TEST_F(UnattendedLogTest, WholeInstallIsLoggedStepByStep) {
     char systemFolder[MAX_PATH];
     ASSERT_NE(::GetSystemDirectoryA(systemFolder, sizeof systemFolder), 0u);
     const std::string commandProcessor = std::string(systemFolder) + "\\cmd.exe";
+    // Package files are named by the package folder's full path, as the run reads them.
+    const std::string package = workFolder() + "\\Brovalin";
     std::vector<std::string> expected = {
         std::string("BrovalinPrintInstaller ") + BROVALIN_VERSION_TEXT + ", command line: \"" +
             programPath() + "\" " + ArgumentsOf(install),
@@ -184,9 +186,8 @@ TEST_F(UnattendedLogTest, WholeInstallIsLoggedStepByStep) {
         expected.push_back(line);
     for (const std::string& line : std::vector<std::string>{
              "driver for 72 mm before: not installed",
-             "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.1",
+             "driver package's description file " + package + "\\Brovalin.gpd: version 1.0.0.1",
              std::string("install the driver for 72 mm on port ") + kPort,
-             std::string("port ") + kPort,
              "temporary folder " + temp + " (this run's own)",
              "staging folder " + staging + ": created and held",
          })
@@ -196,7 +197,7 @@ TEST_F(UnattendedLogTest, WholeInstallIsLoggedStepByStep) {
                                                              {"Brovalin.ini", "Brovalin72mm.ini"},
                                                              {"Brovalin.inf", "Brovalin72mm.inf"}};
     for (const auto& file : templates)
-        expected.push_back(std::string("expanded Brovalin\\") + file.first + " into " + staging + "\\" +
+        expected.push_back("expanded " + package + "\\" + file.first + " into " + staging + "\\" +
                            file.second + ": " + std::to_string(FileSize(stagedFile(file.second))) +
                            " bytes written");
     expected.push_back("temporary folder " + temp + " (this run's own)");
@@ -204,7 +205,7 @@ TEST_F(UnattendedLogTest, WholeInstallIsLoggedStepByStep) {
         const std::string stagedModules = joinedStaging + "\\" + architecture;
         for (const char* module : kModules) {
             const std::string from =
-                "Brovalin\\" + source.osFolder + "\\" + architecture + "\\" + module + ".dll";
+                package + "\\" + source.osFolder + "\\" + architecture + "\\" + module + ".dll";
             const std::string to = stagedModules + "\\" + module + "72mm.dll";
             const std::string onDisk = JoinPath(JoinPath(stagingFolder(), architecture), module) + "72mm.dll";
             if (architecture == source.architectures.front() && std::string(module) == kMissingModule) {

@@ -93,6 +93,37 @@ TEST_P(UnattendedPackagePlaceTest, BesideTheProgramOrWherePackageSaysNeverTheCur
     EXPECT_EQ(TextOf(log.back()), "exit code 1603: the action failed");
 }
 
+// /package names a link that leads to a folder of another name: the package is read at the final path it was
+// judged at, never at a folder named Brovalin beside where the link leads. run-e2e.sh makes the Unix link in
+// the prefix (BROVALIN_E2E_LINKED_PACKAGES), which Wine follows and reports as the place it leads to.
+TEST_F(UnattendedFixture, APackageReachedThroughALinkIsReadWhereTheLinkLeads) {
+    const std::string links = EnvironmentVariable("BROVALIN_E2E_LINKED_PACKAGES");
+    if (links.empty())
+        GTEST_SKIP() << "no package link was prepared (BROVALIN_E2E_LINKED_PACKAGES)";
+    const std::string linkedTo = JoinPath(JoinPath(links, "store"), "driver-2");
+    const std::string beside = JoinPath(JoinPath(links, "store"), "Brovalin");
+    const std::string package = JoinPath(workFolder(), "Brovalin");
+    // The package the link leads to, and beside it another one that could not install anything.
+    DeleteTree(beside);
+    for (const std::string& entry : ListFolder(linkedTo))
+        DeleteTree(JoinPath(linkedTo, entry));
+    ASSERT_TRUE(CopyTree(package, beside));
+    ASSERT_TRUE(::DeleteFileA(JoinPath(beside, "install.bat").c_str()));
+    for (const std::string& entry : ListFolder(package))
+        ASSERT_TRUE(CopyTree(JoinPath(package, entry), JoinPath(linkedTo, entry))) << entry;
+
+    ObservedRun run;
+    ASSERT_TRUE(RunToEnd({"/install 72 /quiet /package " + JoinPath(links, "Brovalin"), logPath()}, &run));
+
+    const std::vector<std::string> log = LogLines(logPath());
+    EXPECT_EQ(run.exitCode, kSuccess) << ::testing::PrintToString(TextsOf(log));
+    EXPECT_TRUE(HasLine(log, "driver package judged and read at its final path " + linkedTo))
+        << ::testing::PrintToString(TextsOf(log));
+    EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{"install 72 576 USB001"});
+    EXPECT_EQ(InstalledWidths(), std::vector<std::string>{"72"});
+    DeleteTree(beside);
+}
+
 INSTANTIATE_TEST_SUITE_P(Places, UnattendedPackagePlaceTest, ::testing::ValuesIn(kPackagePlaces),
                          CaseName<PackagePlace>);
 

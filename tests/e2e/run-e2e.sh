@@ -74,6 +74,9 @@ wine_env_start_server || { failure "the prefix's wineserver or its idle program 
 links="$WINEPREFIX/drive_c/brovalin-links"
 mkdir -p "$links/temp" "$links/elsewhere" && ln -sfn ../elsewhere "$links/temp/Brovalin" || exit 1
 export BROVALIN_E2E_LINKED_TEMP='C:\brovalin-links\temp'
+# A package folder named Brovalin that leads to a folder of another name.
+mkdir -p "$links/packages/store/driver-2" && ln -sfn store/driver-2 "$links/packages/Brovalin" || exit 1
+export BROVALIN_E2E_LINKED_PACKAGES='C:\brovalin-links\packages'
 export BROVALIN_E2E_PROGRAM="$program"
 export BROVALIN_E2E_PACKAGE="$root/tests/fixtures/Brovalin"
 (

@@ -1,5 +1,4 @@
-// The unattended command line: splitting a Windows command line into arguments, and reading the switches.
-#include "core/unattended/CommandLineSplit.h"
+// The unattended command line: reading the switches.
 #include "core/unattended/ReadArguments.h"
 #include "core/unattended/UnattendedRequest.h"
 
@@ -17,80 +16,6 @@ std::string Show(const Arguments& arguments) {
     for (const std::string& argument : arguments)
         shown += "[" + argument + "]";
     return shown;
-}
-
-// --- Splitting
-
-struct SplitCase {
-    const char* line;
-    Arguments expected;
-};
-
-TEST(SplitCommandLine, FollowsTheRulesOfCommandLineToArgvW) {
-    const SplitCase cases[] = {
-        {"", {}},
-        {"   \t ", {}},
-        {"/install 72", {"/install", "72"}},
-        {"  /install \t 72  ", {"/install", "72"}},
-        {"/log \"C:\\My logs\\a.log\" /quiet", {"/log", "C:\\My logs\\a.log", "/quiet"}},
-        {"/log C:\\My\" \"logs\\a.log", {"/log", "C:\\My logs\\a.log"}},
-        {"\"\"", {""}},
-        {"a \"\" b", {"a", "", "b"}},
-        {"\"\"\"\"", {"\""}},            // opens, then "" inside: a literal quote that closes
-        {"\"a\"\"b\"", {"a\"b"}},        // "" inside quotes: a literal quote, and the part ends
-        {"\"a\"\"b c\"", {"a\"b", "c"}}, // ... so the blank after b separates again
-        {"\"\"\"a b\"", {"\"a", "b"}},   // a run of three outside quotes: one literal quote, still outside
-        {"\"a b", {"a b"}},              // an unclosed quote runs to the end
-        {"C:\\logs\\ next", {"C:\\logs\\", "next"}},
-        {"a\\\\b", {"a\\\\b"}},
-        {"a\\\"b", {"a\"b"}},
-        {"a\\\\\"b c\"", {"a\\b c"}},
-        {"a\\\\\\\"b", {"a\\\"b"}},
-        {"\\\\\\\\\"x y\"", {"\\\\x y"}},
-        // A trailing backslash inside quotes escapes the closing quote: the rest of the line joins the value.
-        {"/log \"C:\\logs\\\" /quiet", {"/log", "C:\\logs\" /quiet"}},
-        {"/log \"C:\\logs\\\\\" /quiet", {"/log", "C:\\logs\\", "/quiet"}},
-        {"tab\tseparated\targs", {"tab", "separated", "args"}},
-        {"\"tab\tinside\"", {"tab\tinside"}},
-        {"line\nbreak", {"line\nbreak"}}, // only space and tab separate
-        {"\xC3\xA9t\xC3\xA9 \"\xC4\xD6 \xDC\"", {"\xC3\xA9t\xC3\xA9", "\xC4\xD6 \xDC"}},
-    };
-    for (const SplitCase& test : cases)
-        EXPECT_EQ(Show(SplitCommandLine(test.line, false)), Show(test.expected)) << test.line;
-}
-
-TEST(SplitCommandLine, TheProgramNameFollowsItsOwnRule) {
-    const SplitCase cases[] = {
-        {"BrovalinPrintInstaller.exe /install 72", {"/install", "72"}},
-        {"\"C:\\Program Files\\Brovalin\\BrovalinPrintInstaller.exe\" /install 72", {"/install", "72"}},
-        // Backslashes mean nothing in the name: its quote still closes it.
-        {"\"C:\\Tools\\\" /status 54", {"/status", "54"}},
-        {"\"C:\\a b\\x.exe\"/status 54", {"/status", "54"}},
-        {"\"C:\\unclosed name /status 54", {}},
-        {"x.exe", {}},
-        {"\"\"", {}},
-        {" /quiet", {"/quiet"}}, // a line starting with a blank has an empty program name
-        {"", {}},
-    };
-    for (const SplitCase& test : cases)
-        EXPECT_EQ(Show(SplitCommandLine(test.line, true)), Show(test.expected)) << test.line;
-    EXPECT_TRUE(SplitCommandLine(nullptr, true).empty());
-}
-
-// Shift-JIS lead bytes; the second byte of such a character may be 0x5C, a backslash in ASCII.
-bool IsShiftJisLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || byte >= 0xE0;
-}
-
-TEST(SplitCommandLine, ADoubleByteCharacterEndingIn5CDoesNotEscapeTheQuote) {
-    // "C:\<U+8868>" in Shift-JIS: 0x95 0x5C is one character.
-    const char line[] = "/log \"C:\\\x95\\\" /quiet";
-    EXPECT_EQ(Show(SplitCommandLine(line, false, IsShiftJisLeadByte)),
-              Show({"/log", "C:\\\x95\\", "/quiet"}));
-    // Without the code page's lead bytes the same bytes read as an escaped quote.
-    EXPECT_EQ(Show(SplitCommandLine(line, false)), Show({"/log", "C:\\\x95\" /quiet"}));
-    // A lead byte as the very last byte is kept and does not read past the end.
-    EXPECT_EQ(Show(SplitCommandLine("a\x95", false, IsShiftJisLeadByte)), Show({"a\x95"}));
 }
 
 // --- Reading the switches
@@ -414,19 +339,6 @@ TEST(ParseCommandLine, StatusTakesAllAVersionOrAPackage) {
         EXPECT_EQ(request.version, test.version);
         EXPECT_EQ(request.packagePath, test.packagePath);
     }
-}
-
-TEST(ParseCommandLine, ASplitLineWithAQuotedLogPathReadsWhole) {
-    const UnattendedRequest request = ParseCommandLine(SplitCommandLine(
-        "\"C:\\Program Files\\Brovalin\\BrovalinPrintInstaller.exe\" /install 72 /port \"My Port\" "
-        "/log \"\\\\server\\logs\\PC 1.log\" /quiet",
-        true));
-    EXPECT_TRUE(request.valid) << request.problem;
-    EXPECT_EQ(request.action, UnattendedAction::Install);
-    EXPECT_EQ(request.headSize, 3);
-    EXPECT_EQ(request.port, "My Port");
-    EXPECT_EQ(request.logPath, "\\\\server\\logs\\PC 1.log");
-    EXPECT_EQ(request.ui, UnattendedUi::Quiet);
 }
 
 TEST(UnattendedUsage, NamesEverySwitchAndExitCode) {
