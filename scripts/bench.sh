@@ -107,6 +107,9 @@ cp -r tests/fixtures/Brovalin "$run_dir/roundtrip/"
     tee -a "$results"
 
 echo "=== unattended actions and /status under Wine ($rounds rounds)"
+# Windows runs the Print Spooler from boot; Wine's is a service set to start on demand. Started here, the
+# service manager says it runs, as on Windows (where it does not, an install asks the spooler itself).
+wine_env_run net start spooler >/dev/null
 actions="$run_dir/actions"
 mkdir -p "$actions/staged"
 cp build/bench-win64/BrovalinPrintInstaller.exe "$actions/"

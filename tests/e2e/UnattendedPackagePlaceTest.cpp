@@ -96,7 +96,9 @@ TEST_P(UnattendedPackagePlaceTest, BesideTheProgramOrWherePackageSaysNeverTheCur
 // /package names a link that leads to a folder of another name: the package is read at the final path it was
 // judged at, never at a folder named Brovalin beside where the link leads. run-e2e.sh makes the Unix link in
 // the prefix (BROVALIN_E2E_LINKED_PACKAGES), which Wine follows and reports as the place it leads to.
-TEST_F(UnattendedFixture, APackageReachedThroughALinkIsReadWhereTheLinkLeads) {
+class UnattendedPackageLinkTest : public UnattendedFixture {};
+
+TEST_F(UnattendedPackageLinkTest, APackageReachedThroughALinkIsReadWhereTheLinkLeads) {
     const std::string links = EnvironmentVariable("BROVALIN_E2E_LINKED_PACKAGES");
     if (links.empty())
         GTEST_SKIP() << "no package link was prepared (BROVALIN_E2E_LINKED_PACKAGES)";
@@ -109,8 +111,7 @@ TEST_F(UnattendedFixture, APackageReachedThroughALinkIsReadWhereTheLinkLeads) {
         DeleteTree(JoinPath(linkedTo, entry));
     ASSERT_TRUE(CopyTree(package, beside));
     ASSERT_TRUE(::DeleteFileA(JoinPath(beside, "install.bat").c_str()));
-    for (const std::string& entry : ListFolder(package))
-        ASSERT_TRUE(CopyTree(JoinPath(package, entry), JoinPath(linkedTo, entry))) << entry;
+    ASSERT_TRUE(CopyTree(package, linkedTo));
 
     ObservedRun run;
     ASSERT_TRUE(RunToEnd({"/install 72 /quiet /package " + JoinPath(links, "Brovalin"), logPath()}, &run));
