@@ -1,6 +1,7 @@
 // The three actions of the main window: install, uninstall one width, uninstall all widths. The main dialog
 // owns one and drives it from its buttons; the sequences reach the system and the windows only through the
-// two interfaces they are given, and hand each action's result back to the front end that asked for it.
+// two interfaces they are given, learn everything else from each action's request (and tell their steps to
+// its log), and hand each action's result back to the front end that asked for it.
 #pragma once
 
 #include "core/prep/HeadSizeCatalogue.h"

@@ -19,7 +19,7 @@ public:
     virtual void RestoreMainWindow() = 0;
 
     // Shows the port dialog modally with `ports` to choose from. True when the user confirmed; `port` then
-    // holds the chosen text.
+    // holds the chosen text. Asked only when the action's request names no port.
     virtual bool AskForPort(const std::vector<std::string>& ports, std::string& port) = 0;
 
     virtual void OpenProgressWindow() = 0;
