@@ -4,23 +4,6 @@
 
 namespace {
 
-// A service manager handle, closed through the same table that opened it.
-class ServiceHandle {
-public:
-    ServiceHandle(const ServiceCalls& services, SC_HANDLE handle) : m_services(services), m_handle(handle) {}
-    ~ServiceHandle() {
-        if (m_handle != nullptr)
-            m_services.CloseServiceHandle(m_handle);
-    }
-    ServiceHandle(const ServiceHandle&) = delete;
-    ServiceHandle& operator=(const ServiceHandle&) = delete;
-    SC_HANDLE get() const { return m_handle; }
-
-private:
-    const ServiceCalls& m_services;
-    SC_HANDLE m_handle;
-};
-
 SpoolerState StateOf(DWORD state) {
     switch (state) {
     case SERVICE_RUNNING:
@@ -65,18 +48,25 @@ SpoolerStartType QueryStartType(const ServiceCalls& services, SC_HANDLE service)
 
 } // namespace
 
-SpoolerService Win32Spooler::QueryService(const ServiceCalls& services) {
+SpoolerServiceQuery::~SpoolerServiceQuery() {
+    if (m_service != nullptr)
+        (*m_services).CloseServiceHandle(m_service);
+    if (m_manager != nullptr)
+        (*m_services).CloseServiceHandle(m_manager);
+}
+
+SpoolerService SpoolerServiceQuery::Query() {
+    const ServiceCalls& services = *m_services;
     SpoolerService spooler;
-    const ServiceHandle manager(services, services.OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
-    if (manager.get() == nullptr)
-        return spooler;
-    const ServiceHandle service(services, services.OpenServiceA(manager.get(), "Spooler",
-                                                                SERVICE_QUERY_STATUS | SERVICE_QUERY_CONFIG));
-    if (service.get() == nullptr)
+    if (m_manager == nullptr)
+        m_manager = services.OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
+    if (m_manager != nullptr && m_service == nullptr)
+        m_service = services.OpenServiceA(m_manager, "Spooler", SERVICE_QUERY_STATUS | SERVICE_QUERY_CONFIG);
+    if (m_service == nullptr)
         return spooler;
     SERVICE_STATUS status{};
-    if (services.QueryServiceStatus(service.get(), &status))
+    if (services.QueryServiceStatus(m_service, &status))
         spooler.state = StateOf(status.dwCurrentState);
-    spooler.startType = QueryStartType(services, service.get());
+    spooler.startType = QueryStartType(services, m_service);
     return spooler;
 }

@@ -5,9 +5,22 @@
 #include "core/system/SystemServices.h"
 #include "platform/SystemCallTables.h"
 
-namespace Win32Spooler {
+#include "platform/SystemLibrary.h"
 
-// Asks with query rights only, which every account has: /status runs without administrative rights.
-SpoolerService QueryService(const ServiceCalls& services);
+// Asks with query rights only, which every account has: /status runs without administrative rights. The
+// service manager is connected to and the service opened at the first look, and both are held until the
+// object goes, so a later look (the install's, after the wait's) is one call.
+class SpoolerServiceQuery {
+public:
+    explicit SpoolerServiceQuery(SystemLibraryCalls<ServiceCalls>& services) : m_services(services) {}
+    ~SpoolerServiceQuery();
+    SpoolerServiceQuery(const SpoolerServiceQuery&) = delete;
+    SpoolerServiceQuery& operator=(const SpoolerServiceQuery&) = delete;
 
-} // namespace Win32Spooler
+    SpoolerService Query();
+
+private:
+    SystemLibraryCalls<ServiceCalls>& m_services;
+    SC_HANDLE m_manager = nullptr;
+    SC_HANDLE m_service = nullptr; // nullptr until opened; a failed open is tried again at the next look
+};

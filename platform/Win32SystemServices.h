@@ -62,7 +62,7 @@ public:
     }
     bool UninstallOemInf(const char* name) override { return Win32Setup::UninstallOemInf(*m_setup, name); }
     PortList EnumeratePorts() override { return Win32Spooler::EnumeratePorts(*m_spooler); }
-    SpoolerService QuerySpooler() override { return Win32Spooler::QueryService(*m_services); }
+    SpoolerService QuerySpooler() override { return m_spoolerService.Query(); }
     void Pause(unsigned milliseconds) override { ::Sleep(milliseconds); }
 
 private:
@@ -70,4 +70,5 @@ private:
     SystemLibraryCalls<SetupCalls> m_setup;
     SystemLibraryCalls<SpoolerCalls> m_spooler;
     SystemLibraryCalls<ServiceCalls> m_services;
+    SpoolerServiceQuery m_spoolerService{m_services}; // after the library it calls, so it goes first
 };
