@@ -7,10 +7,6 @@ namespace {
 // A provider text comes from an INF file that anyone with administrator rights, or a vendor, wrote.
 constexpr size_t kMaxProviderChars = 120;
 
-std::string Seconds(unsigned long long milliseconds) {
-    return std::to_string(milliseconds / 1000) + "." + std::to_string(milliseconds % 1000 / 100) + " s";
-}
-
 const char* Describe(StagingFolderStatus status) {
     switch (status) {
     case StagingFolderStatus::Ready:
@@ -81,7 +77,7 @@ public:
         if (!e.known)
             return Write(DescribeBatch(e.batch, e.headSize) + " ended; its exit code cannot be told");
         return Write(DescribeBatch(e.batch, e.headSize) + " ended with exit code " +
-                     std::to_string(e.exitCode) + " after " + Seconds(e.runMilliseconds));
+                     std::to_string(e.exitCode) + " after " + SecondsText(e.runMilliseconds));
     }
     void operator()(const event::OemInfJudged& e) const {
         // The purge removes the maker's INF files only; every OEM INF it looked at gets its line.

@@ -43,3 +43,7 @@ std::string CutForLog(std::string_view text, size_t maxChars) {
     out.resize(keep);
     return out + marker;
 }
+
+std::string SecondsText(unsigned long long milliseconds) {
+    return std::to_string(milliseconds / 1000) + "." + std::to_string(milliseconds % 1000 / 100) + " s";
+}

@@ -14,3 +14,6 @@
 //   length of `text`; when even that marker does not fit, the result is the marker's first maxChars.
 // Safe text passes through unchanged, so cutting a line that holds an already cut text changes nothing else.
 std::string CutForLog(std::string_view text, size_t maxChars);
+
+// A duration as the log states it, to the tenth of a second below: "12.3 s".
+std::string SecondsText(unsigned long long milliseconds);

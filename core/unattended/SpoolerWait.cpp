@@ -1,5 +1,7 @@
 #include "core/unattended/SpoolerWait.h"
 
+#include "core/unattended/LogText.h"
+
 #include <string>
 
 namespace {
@@ -10,10 +12,6 @@ bool WillRunSoon(const SpoolerService& spooler) {
         return true;
     return spooler.state != SpoolerState::Running && spooler.state != SpoolerState::Unknown &&
            spooler.startType == SpoolerStartType::Automatic;
-}
-
-std::string Seconds(unsigned milliseconds) {
-    return std::to_string(milliseconds / 1000) + "." + std::to_string(milliseconds % 1000 / 100) + " s";
 }
 
 } // namespace
@@ -30,7 +28,7 @@ bool WaitForStartingSpooler(SystemServices& system, InstallLog& log) {
     }
     log.Line(std::string("print spooler: not running yet, ") +
              (spooler.state == SpoolerState::Starting ? "starting" : "set to start automatically") +
-             ": waiting up to " + Seconds(kSpoolerWaitMilliseconds));
+             ": waiting up to " + SecondsText(kSpoolerWaitMilliseconds));
     // The bound counts the pauses, not a clock: the looks themselves take a moment each.
     unsigned waited = 0;
     while (waited < kSpoolerWaitMilliseconds && WillRunSoon(spooler)) {
@@ -40,6 +38,6 @@ bool WaitForStartingSpooler(SystemServices& system, InstallLog& log) {
     }
     const bool running = spooler.state == SpoolerState::Running;
     log.Line("print spooler: " + std::string(running ? "running" : "still not running") + " after " +
-             Seconds(waited));
+             SecondsText(waited));
     return running;
 }
