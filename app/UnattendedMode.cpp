@@ -73,18 +73,11 @@ void LogHeader(InstallLog& log, const RunningAccount& account, bool interactiveD
     log.Line("time zone " + DescribeTimeZone());
 }
 
-// /? and a refused line: the usage in a box where somebody can answer it, the reason in the log where one was
-// given and could be opened (a log that cannot be opened changes nothing: the exit code says more).
-int AnswerWithoutAction(const UnattendedRequest& request) {
+// /? and a refused line: the usage in a box where somebody can answer it, the reason in the log.
+int AnswerWithoutAction(const UnattendedRequest& request, bool interactiveDesktop, InstallLog& log) {
     const bool help = request.action == UnattendedAction::Help;
     const int exitCode = help ? kExitSuccess : kExitInvalidCommandLine;
-    const RunningAccount account = QueryRunningAccount();
-    const bool interactiveDesktop = HasInteractiveDesktop(account);
     const bool showBox = request.usageBoxAllowed && interactiveDesktop;
-
-    const std::unique_ptr<LogFile> logFile = OpenLogFile(request.logPath);
-    InstallLog log(WriterOf(logFile.get()), LocalTimeNow);
-    LogHeader(log, account, interactiveDesktop);
     log.Line(help ? std::string("usage asked for") : "command line refused: " + request.problem);
     log.Line(showBox                   ? "usage shown in a message box"
              : request.usageBoxAllowed ? "usage not shown: no interactive desktop"
@@ -101,16 +94,18 @@ int AnswerWithoutAction(const UnattendedRequest& request) {
 } // namespace
 
 int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress& progressWindow) {
-    if (request.action == UnattendedAction::Help || !request.valid)
-        return AnswerWithoutAction(request);
-
-    // Checked before anything else is done: a run whose log cannot be written would leave no trace.
+    const bool answerOnly = request.action == UnattendedAction::Help || !request.valid;
+    // Checked before anything else is done: a run whose log cannot be written would leave no trace. (A log
+    // that cannot be opened changes nothing for help or a refused line: the exit code says more.)
     const std::unique_ptr<LogFile> logFile = OpenLogFile(request.logPath);
-    if (!request.logPath.empty() && !logFile)
+    if (!answerOnly && !request.logPath.empty() && !logFile)
         return kExitLogNotWritable;
     InstallLog log(WriterOf(logFile.get()), LocalTimeNow);
     const RunningAccount account = QueryRunningAccount();
-    LogHeader(log, account, HasInteractiveDesktop(account));
+    const bool interactiveDesktop = HasInteractiveDesktop(account);
+    LogHeader(log, account, interactiveDesktop);
+    if (answerOnly)
+        return AnswerWithoutAction(request, interactiveDesktop, log);
 
     LoggedFatalError fatalError(log);
     try {
