@@ -18,9 +18,10 @@
 #   footprint    the shipped i686 program's file size, and the x86_64 program's peak working set under Wine,
 #                against the minimal dialog
 #   actions      an unattended /install 72 and /uninstall 72 under Wine against the same staged batches run
-#                alone by cmd /c, alternating (tests/bench/ActionBench); and /status in each form (plain,
-#                /version, /package, all, all with /package) with 72 mm installed, beside the start of a
-#                program that does nothing (BenchSleep 0)
+#                alone by cmd /c, alternating (tests/bench/ActionBench), with Wine's spooler service started as
+#                Windows runs it; /status in each form (plain, /version, /package, all, all with /package)
+#                with 72 mm installed, beside the start of a program that does nothing (BenchSleep 0); and
+#                the start-up floor, a windowed program with the installer's libraries (ImportsOnly)
 #
 # Builds go to build/bench-* (the presets' settings, other folders); Wine runs on a private Xvfb in a fresh
 # prefix under build/bench-run. Not part of scripts/test.sh.
@@ -51,7 +52,7 @@ for arch in i686 x86_64; do
     if [ "$arch" = x86_64 ]; then
         folder=build/bench-tools-win64
         targets=(MinimalDialog SystemDllsDialog StartupBench CompletionBench BenchSleep ReportVersion RoundTripBench
-            ActionBench)
+            ActionBench ImportsOnly)
     fi
     build_quietly "$folder" -S tests/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-$arch.cmake" -- "${targets[@]}"
@@ -123,7 +124,8 @@ stage uninstall.bat uninstall.bat
 stage Brovalin.gpd Brovalin72mm.gpd
 stage Brovalin.inf Brovalin72mm.inf
 (cd "$actions" && wine_env_run "$tools/ActionBench.exe" "$rounds" "$(winepath -w "$actions/BrovalinPrintInstaller.exe")" \
-    "$(winepath -w "$actions/Brovalin")" "$(winepath -w "$actions/staged")" "$(winepath -w "$tools/BenchSleep.exe")") |
+    "$(winepath -w "$actions/Brovalin")" "$(winepath -w "$actions/staged")" "$(winepath -w "$tools/BenchSleep.exe")" \
+    "$(winepath -w "$tools/ImportsOnly.exe")") |
     tr -d '\r' | tee -a "$results"
 
 echo "filesize 1 $(stat -c %s build/bench-win32/BrovalinPrintInstaller.exe)" \

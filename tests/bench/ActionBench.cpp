@@ -6,8 +6,11 @@
 //   status-plain, status-version, status-package, status-all, status-all-package
 //                                      /status in that form, with 72 mm installed / a program that does
 //                                      nothing
+//   start-imports                      a windowed program with the installer's load-time libraries that
+//                                      ends at once / a program that does nothing
 //
 //   ActionBench.exe <rounds> <program> <package folder> <staged folder> <do-nothing program>
+//                   <imports-only program>
 #include <windows.h>
 
 #include <cstdio>
@@ -61,9 +64,9 @@ std::string Quoted(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr,
-                     "usage: ActionBench <rounds> <program> <package> <staged folder> <do-nothing>\n");
+    if (argc != 7) {
+        std::fprintf(stderr, "usage: ActionBench <rounds> <program> <package> <staged folder> <do-nothing> "
+                             "<imports-only>\n");
         return 2;
     }
     const int rounds = std::atoi(argv[1]);
@@ -71,6 +74,7 @@ int main(int argc, char** argv) {
     const std::string package = Quoted(argv[3]);
     const std::string staged = argv[4];
     const std::string nothing = Quoted(argv[5]);
+    const std::string importsOnly = Quoted(argv[6]);
     char systemFolder[MAX_PATH];
     ::GetSystemDirectoryA(systemFolder, sizeof systemFolder);
     // The batch as the program starts it: the command processor by its full path, /d /v:off /c.
@@ -101,6 +105,8 @@ int main(int argc, char** argv) {
                                 floor);
                 }
                 programUninstall = TimeRun(program + " /uninstall 72 /quiet");
+                const double floor = TimeRun(nothing);
+                std::printf("start-imports %d %.4f %.4f\n", round, TimeRun(importsOnly), floor);
             } else {
                 batchInstall = TimeRun(batch("install.bat"));
                 batchUninstall = TimeRun(batch("uninstall.bat"));

@@ -27,6 +27,9 @@ FIGURES = [
     ("action-install", "  same, program minus batch (ms)", lambda a, b: (a - b) * 1000, "ms", 1000, "-", None),
     ("action-uninstall", "/uninstall 72 (program / batch alone)", lambda a, b: a / b, "ms", 1000, "-", None),
     ("action-uninstall", "  same, program minus batch (ms)", lambda a, b: (a - b) * 1000, "ms", 1000, "-", None),
+    # The start-up floor of an action: a windowed program with the installer's load-time libraries that ends
+    # at once; beside it, a program that does nothing.
+    ("start-imports", "start of a program with its libraries (ms)", lambda a, b: a * 1000, "ms", 1000, "-", None),
     # Each form answers within a second; beside it, a program that does nothing.
     ("status-plain", "/status 72 (ms)", lambda a, b: a * 1000, "ms", 1000, "< 1000", lambda r: r < 1000),
     ("status-version", "/status 72 /version (ms)", lambda a, b: a * 1000, "ms", 1000, "< 1000", lambda r: r < 1000),
