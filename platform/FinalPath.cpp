@@ -1,5 +1,6 @@
 #include "platform/FinalPath.h"
 
+#include "platform/GrownText.h"
 #include "platform/SystemCallTables.h"
 #include "platform/UniqueHandle.h"
 
@@ -11,17 +12,11 @@ constexpr DWORD kVolumeNameDos = 0;
 constexpr int kCompareEqual = 2; // CSTR_EQUAL
 
 std::wstring FinalPathOf(const KernelCalls& kernel, HANDLE handle) {
-    std::wstring path(MAX_PATH, L'\0');
-    DWORD length =
-        kernel.GetFinalPathNameByHandleW(handle, &path[0], static_cast<DWORD>(path.size()), kVolumeNameDos);
-    if (length >= path.size()) {
-        path.assign(length + 1, L'\0');
-        length = kernel.GetFinalPathNameByHandleW(handle, &path[0], static_cast<DWORD>(path.size()),
-                                                  kVolumeNameDos);
-    }
-    if (length == 0 || length >= path.size())
-        return std::wstring();
-    path.resize(length);
+    const std::wstring path = GrownText(
+        [&](wchar_t* buffer, DWORD size) {
+            return kernel.GetFinalPathNameByHandleW(handle, buffer, size, kVolumeNameDos);
+        },
+        2);
     if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0)
         return L"\\" + path.substr(7);
     if (path.compare(0, 4, L"\\\\?\\") == 0)
@@ -54,28 +49,14 @@ size_t RootLength(const std::wstring& path) {
 } // namespace
 
 std::wstring FullPathOf(const std::wstring& path) {
-    std::wstring full(MAX_PATH, L'\0');
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const DWORD length =
-            ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
-        if (length == 0)
-            return std::wstring();
-        if (length < full.size()) {
-            full.resize(length);
-            return full;
-        }
-        full.resize(length + 1); // the answer was the size it needs
-    }
-    return std::wstring();
+    return GrownText(
+        [&](wchar_t* buffer, DWORD size) { return ::GetFullPathNameW(path.c_str(), size, buffer, nullptr); },
+        3);
 }
 
 std::wstring LongFormOf(const std::wstring& path) {
-    std::wstring longForm(32768, L'\0');
-    const DWORD length = ::GetLongPathNameW(path.c_str(), &longForm[0], static_cast<DWORD>(longForm.size()));
-    if (length == 0 || length >= longForm.size())
-        return std::wstring();
-    longForm.resize(length);
-    return longForm;
+    return GrownText(
+        [&](wchar_t* buffer, DWORD size) { return ::GetLongPathNameW(path.c_str(), buffer, size); }, 3);
 }
 
 std::wstring FinalPathOf(HANDLE handle) {

@@ -1,6 +1,7 @@
 #include "platform/TempFolder.h"
 
 #include "platform/AnsiText.h"
+#include "platform/GrownText.h"
 #include "platform/SystemCallTables.h"
 
 #include <windows.h>
@@ -16,30 +17,12 @@ std::wstring WideTempFolder() {
     // for every other account both give the same folder. Older systems have only GetTempPathW.
     const auto newer = KernelCalls().GetTempPath2W;
     const auto query = newer != nullptr ? newer : &::GetTempPathW;
-    std::wstring folder(MAX_PATH + 1, L'\0');
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const DWORD length = query(static_cast<DWORD>(folder.size()), &folder[0]);
-        if (length == 0)
-            return std::wstring();
-        if (length < folder.size()) {
-            folder.resize(length);
-            return folder;
-        }
-        folder.resize(length + 1); // the answer was the size it needs
-    }
-    return std::wstring();
+    return GrownText([query](wchar_t* buffer, DWORD size) { return query(size, buffer); }, 4);
 }
 
 std::wstring ShortForm(const std::wstring& path) {
-    const DWORD needed = ::GetShortPathNameW(path.c_str(), nullptr, 0);
-    if (needed == 0)
-        return std::wstring();
-    std::wstring shortPath(needed, L'\0');
-    const DWORD length = ::GetShortPathNameW(path.c_str(), &shortPath[0], needed);
-    if (length == 0 || length >= needed)
-        return std::wstring();
-    shortPath.resize(length);
-    return shortPath;
+    return GrownText(
+        [&](wchar_t* buffer, DWORD size) { return ::GetShortPathNameW(path.c_str(), buffer, size); }, 2);
 }
 
 } // namespace
