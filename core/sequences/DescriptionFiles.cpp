@@ -3,38 +3,13 @@
 #include "core/prep/DriverFileNames.h"
 #include "core/prep/DriverProbe.h"
 #include "core/prep/TemplateExpansion.h"
+#include "core/system/TextStreams.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
 constexpr char kEndOfText = '\x1A'; // Ctrl-Z: the expansion reads no further
-
-class TextInput : public InputStream {
-public:
-    explicit TextInput(const std::string& text) : m_text(text) {}
-    size_t Read(void* buffer, size_t size) override {
-        const size_t count = std::min(size, m_text.size() - m_offset);
-        std::memcpy(buffer, m_text.data() + m_offset, count);
-        m_offset += count;
-        return count;
-    }
-
-private:
-    const std::string& m_text;
-    size_t m_offset = 0;
-};
-
-class TextOutput : public OutputStream {
-public:
-    bool Write(const void* data, size_t size) override {
-        text.append(static_cast<const char*>(data), size);
-        return true;
-    }
-    bool Close() override { return true; }
-    std::string text;
-};
 
 VersionLine VersionOf(const std::optional<std::string>& bytes) {
     return bytes ? FindVersionLine(*bytes) : VersionLine();

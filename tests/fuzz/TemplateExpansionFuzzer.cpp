@@ -10,6 +10,7 @@
 // slowed to a crawl.)
 #include "core/prep/HeadSizeCatalogue.h"
 #include "core/prep/TemplateExpansion.h"
+#include "core/system/TextStreams.h"
 #include "tests/fuzz/ReferenceExpansion.h"
 
 #include <algorithm>
@@ -42,16 +43,6 @@ private:
     uint32_t m_state;
 };
 
-class StringOutput : public OutputStream {
-public:
-    bool Write(const void* data, size_t size) override {
-        text.append(static_cast<const char*>(data), size);
-        return true;
-    }
-    bool Close() override { return true; }
-    std::string text;
-};
-
 void PrintEscaped(const char* label, const std::string& text) {
     std::fprintf(stderr, "%s (%zu bytes): ", label, text.size());
     for (unsigned char c : text.substr(0, 400))
@@ -63,7 +54,7 @@ void CheckAgainstReference(const std::string& templateFile, int headSize, uint8_
     HeadSizeSelection dlg;
     dlg.m_nHeadSize = headSize;
     CuttingInput input(templateFile, readSeed);
-    StringOutput output;
+    TextOutput output;
     ExpandTemplate(input, output, dlg);
 
     const std::string expected =

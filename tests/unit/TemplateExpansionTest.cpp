@@ -1,6 +1,7 @@
 // Template expansion: the token rules, text-mode line ends on both sides, and the two fatal open failures.
 #include "core/prep/TemplateExpansion.h"
 #include "core/prep/HeadSizeCatalogue.h"
+#include "core/system/TextStreams.h"
 #include "tests/unit/fakes/FakeSystem.h"
 #include "tests/unit/fakes/FakeUi.h"
 
@@ -35,16 +36,6 @@ public:
 private:
     std::vector<std::string> m_pieces;
     size_t m_next = 0;
-};
-
-class StringSink : public OutputStream {
-public:
-    bool Write(const void* data, size_t size) override {
-        text.append(static_cast<const char*>(data), size);
-        return true;
-    }
-    bool Close() override { return true; }
-    std::string text;
 };
 
 // Compares long texts without gtest's line diff (far too slow and large for texts of many thousand lines): a
@@ -83,7 +74,7 @@ protected:
 
     static std::string ExpandPieces(std::vector<std::string> pieces) {
         ScriptedInput input(std::move(pieces));
-        StringSink output;
+        TextOutput output;
         HeadSizeSelection dlg;
         dlg.m_nHeadSize = k72mm;
         ExpandTemplate(input, output, dlg);

@@ -1,5 +1,7 @@
 #include "tests/unit/fakes/FakeSystem.h"
 
+#include "core/system/TextStreams.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -12,21 +14,6 @@ bool CopyOut(const std::string& text, char* buffer, size_t size) {
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return true;
 }
-
-class StringInput : public InputStream {
-public:
-    explicit StringInput(std::string content) : m_content(std::move(content)) {}
-    size_t Read(void* buffer, size_t size) override {
-        const size_t count = std::min(size, m_content.size() - m_offset);
-        std::memcpy(buffer, m_content.data() + m_offset, count);
-        m_offset += count;
-        return count;
-    }
-
-private:
-    std::string m_content;
-    size_t m_offset = 0;
-};
 
 // Takes bytes up to its limit, as a disk that fills up takes only part of a write.
 class StringOutput : public OutputStream {
@@ -231,7 +218,7 @@ std::unique_ptr<InputStream> FakeSystem::OpenForReading(const char* path) {
     auto it = m_files.find(Key(path));
     if (it == m_files.end())
         return nullptr;
-    return std::make_unique<StringInput>(it->second.content);
+    return std::make_unique<TextInput>(it->second.content);
 }
 
 std::unique_ptr<OutputStream> FakeSystem::CreateNewFile(const char* path) {
