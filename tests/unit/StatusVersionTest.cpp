@@ -4,6 +4,7 @@
 #include "core/unattended/UnattendedRequest.h"
 #include "core/unattended/UnattendedRun.h"
 #include "tests/unit/fakes/FakeSystem.h"
+#include "tests/unit/fakes/KeptLog.h"
 
 #include <gtest/gtest.h>
 
@@ -53,12 +54,9 @@ protected:
 
     Transcript transcript;
     FakeSystem system{transcript};
-    Lines lines;
-    InstallLog log{[this](const std::string& line) {
-                       lines.push_back(line.substr(25)); // after the time stamp
-                       return true;
-                   },
-                   [] { return LocalTime{2026, 12, 16, 9, 41, 7, 123}; }};
+    KeptLog kept;
+    Lines& lines = kept.lines;
+    InstallLog& log = kept.log;
 };
 
 TEST_F(StatusVersions, ExitCodesOfTheStatusForms) {

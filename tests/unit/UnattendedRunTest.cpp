@@ -2,25 +2,11 @@
 #include "core/unattended/UnattendedRun.h"
 #include "core/unattended/UnattendedExitCodes.h"
 #include "tests/unit/SequenceFixture.h"
+#include "tests/unit/fakes/KeptLog.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-class LinesSink {
-public:
-    bool WriteLine(const std::string& line) {
-        lines.push_back(line.substr(kTimeChars)); // the time is checked where it is made
-        return true;
-    }
-    static constexpr size_t kTimeChars = 25; // "2026-12-16 09:41:07.123  "
-    Lines lines;
-};
-
-class FixedClock {
-public:
-    LocalTime Now() { return {2026, 12, 16, 9, 41, 7, 123}; }
-};
 
 class UnattendedRun : public SequenceFixture {
 protected:
@@ -74,10 +60,8 @@ protected:
         return found;
     }
 
-    LinesSink sink;
-    FixedClock clock;
-    InstallLog log{[this](const std::string& line) { return sink.WriteLine(line); },
-                   [this] { return clock.Now(); }};
+    KeptLog sink;
+    InstallLog& log = sink.log;
     bool packageFound = true;
     bool actingBatches = true; // false: the batches do nothing at all
 };
