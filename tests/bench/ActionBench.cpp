@@ -11,6 +11,8 @@
 //
 //   ActionBench.exe <rounds> <program> <package folder> <staged folder> <do-nothing program>
 //                   <imports-only program>
+#include "tests/bench/BenchClock.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -18,17 +20,6 @@
 #include <string>
 
 namespace {
-
-double SecondsNow() {
-    static const double frequency = [] {
-        LARGE_INTEGER value;
-        ::QueryPerformanceFrequency(&value);
-        return static_cast<double>(value.QuadPart);
-    }();
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / frequency;
-}
 
 // Runs the command line to its end; the seconds from the start call to the end, or -1. A run that ends with
 // another exit code than `expected` is reported and counts as -1.

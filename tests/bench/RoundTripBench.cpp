@@ -10,6 +10,7 @@
 // and on standard error how many sends each side made.
 #include "app/resource.h"
 #include "platform/UniqueHandle.h"
+#include "tests/bench/BenchClock.h"
 
 #include <windows.h>
 
@@ -33,14 +34,7 @@ constexpr DWORD kRunningSpacingMilliseconds = 37;
 constexpr DWORD kCompletedSpacingMilliseconds = 5;
 
 double MillisecondsNow() {
-    static const double frequency = [] {
-        LARGE_INTEGER value;
-        ::QueryPerformanceFrequency(&value);
-        return static_cast<double>(value.QuadPart);
-    }();
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) * 1000.0 / frequency;
+    return SecondsNow() * 1000.0;
 }
 
 struct WindowSearch {

@@ -5,6 +5,7 @@
 //   startup <round> <program milliseconds> <floor milliseconds>
 //   workingset <round> <program peak bytes> <floor peak bytes>
 #include "platform/UniqueHandle.h"
+#include "tests/bench/BenchClock.h"
 
 #include <windows.h>
 
@@ -19,17 +20,6 @@ namespace {
 constexpr DWORD kWindowTimeoutMilliseconds = 30000;
 // Long enough for the first paint and the idle loop to settle, so the peak includes what showing costs.
 constexpr DWORD kSettleMilliseconds = 500;
-
-double SecondsNow() {
-    static const double frequency = [] {
-        LARGE_INTEGER value;
-        ::QueryPerformanceFrequency(&value);
-        return static_cast<double>(value.QuadPart);
-    }();
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / frequency;
-}
 
 struct WindowSearch {
     DWORD processId;
