@@ -14,7 +14,6 @@
 #include <string>
 
 struct StartedBatch;
-struct PortList;
 struct WaitProgress;
 
 // What both front ends tell a user who runs the program without administrative rights.
@@ -73,8 +72,8 @@ private:
     // else the message for the user.
     std::string ExpandPackageFile(const char* staged, const char* packageFile);
     // Whether the Print Spooler answers: asked of the service manager first, and where it does not say
-    // running, of the spooler itself through its port list (also in `ports`).
-    bool SpoolerAnswers(PortList& ports);
+    // running, of the spooler itself through its port list.
+    bool SpoolerAnswers();
     // Where the action's steps are told: the request's log, or nowhere.
     ActionLog& Log();
     // Makes the run's staging folder at its first use; every later pass of the same action uses the same

@@ -90,11 +90,9 @@ std::string DriverSequences::ExpandPackageFile(const char* staged, const char* p
     return ExpandTemplateFile(m_system, Log(), staged, *this, source);
 }
 
-bool DriverSequences::SpoolerAnswers(PortList& ports) {
-    if (m_system.QuerySpooler().state == SpoolerState::Running)
-        return true;
-    ports = m_system.EnumeratePorts();
-    return ports.status != PortListStatus::SpoolerNotRunning;
+bool DriverSequences::SpoolerAnswers() {
+    return m_system.QuerySpooler().state == SpoolerState::Running ||
+           m_system.EnumeratePorts().status != PortListStatus::SpoolerNotRunning;
 }
 
 ActionLog& DriverSequences::Log() {

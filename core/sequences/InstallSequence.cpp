@@ -50,9 +50,8 @@ void DriverSequences::InstallWidth(bool reinstall) {
     // Without the spooler the install batch cannot add a printer: say so before anything is staged. The port
     // list is read only when the user chooses from it, or when the service manager does not say the spooler
     // runs.
-    PortList ports;
-    if (m_request.port ? !SpoolerAnswers(ports)
-                       : (ports = m_system.EnumeratePorts()).status == PortListStatus::SpoolerNotRunning) {
+    const PortList ports = m_request.port ? PortList() : m_system.EnumeratePorts();
+    if (m_request.port ? !SpoolerAnswers() : ports.status == PortListStatus::SpoolerNotRunning) {
         // After a reinstall's uninstall the main window is hidden: it comes back, as after a cancelled port.
         if (reinstall)
             m_ui.RestoreMainWindow();
