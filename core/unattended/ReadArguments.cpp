@@ -1,13 +1,5 @@
 #include "core/unattended/ReadArguments.h"
 
-namespace {
-
-bool LooksLikeSwitch(const std::string& text) {
-    return !text.empty() && (text[0] == '/' || text[0] == '-');
-}
-
-} // namespace
-
 UnattendedRequest ParseReadArguments(const std::vector<ReadArgument>& arguments) {
     // Each argument without an exact form is parsed as a stand-in that nothing accepts: an unknown switch
     // where it looks like one, else an empty word, which no switch takes as its value and no log path is.

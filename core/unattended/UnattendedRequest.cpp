@@ -31,10 +31,6 @@ const SwitchInfo kSwitches[] = {
     {"help", Switch::Help, nullptr, UnattendedAction::None},
 };
 
-bool IsSwitch(const std::string& argument) {
-    return !argument.empty() && (argument[0] == '/' || argument[0] == '-');
-}
-
 // ASCII only: switch names are ASCII, and no code page's other bytes may turn into one of them.
 std::string AsciiLower(std::string text) {
     for (char& c : text) {
@@ -79,9 +75,9 @@ bool IsAll(const std::string& text) {
 // The value of the first /log that would parse, for the log of a refused line or of Help; empty: none.
 std::string FirstParsedLogPath(const std::vector<std::string>& arguments) {
     for (size_t i = 0; i + 1 < arguments.size(); ++i) {
-        const SwitchInfo* info = IsSwitch(arguments[i]) ? FindSwitch(arguments[i]) : nullptr;
+        const SwitchInfo* info = LooksLikeSwitch(arguments[i]) ? FindSwitch(arguments[i]) : nullptr;
         const std::string& value = arguments[i + 1];
-        if (info != nullptr && info->which == Switch::Log && !IsSwitch(value) && !value.empty() &&
+        if (info != nullptr && info->which == Switch::Log && !LooksLikeSwitch(value) && !value.empty() &&
             value.size() <= kMaxLogPathChars)
             return value;
     }
@@ -91,7 +87,7 @@ std::string FirstParsedLogPath(const std::vector<std::string>& arguments) {
 // Whether any argument is a switch (no names given), or one of the switches named.
 bool HasSwitch(const std::vector<std::string>& arguments, std::initializer_list<const char*> names = {}) {
     for (const std::string& argument : arguments) {
-        if (!IsSwitch(argument))
+        if (!LooksLikeSwitch(argument))
             continue;
         if (names.size() == 0)
             return true;
@@ -120,7 +116,7 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
     bool passive = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (!IsSwitch(argument))
+        if (!LooksLikeSwitch(argument))
             return Invalid("Unexpected word " + QuotedArgument(argument) +
                            ": put a value with blanks in quotes, and nothing but switches and their values");
         const SwitchInfo* info = FindSwitch(argument);
@@ -136,7 +132,7 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
 
         std::string value;
         if (info->value != nullptr) {
-            if (i + 1 == arguments.size() || IsSwitch(arguments[i + 1]))
+            if (i + 1 == arguments.size() || LooksLikeSwitch(arguments[i + 1]))
                 return Invalid(name + " needs " + info->value);
             value = arguments[++i];
         }
@@ -222,6 +218,10 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
 }
 
 } // namespace
+
+bool LooksLikeSwitch(const std::string& argument) {
+    return !argument.empty() && (argument[0] == '/' || argument[0] == '-');
+}
 
 std::string QuotedArgument(const std::string& argument) {
     // Cut short: a hostile command line must not make a huge box.

@@ -30,6 +30,9 @@ struct UnattendedRequest {
 // A log path must fit the ANSI file calls' MAX_PATH (260 with the terminator) whole.
 constexpr size_t kMaxLogPathChars = 259;
 
+// Whether an argument starts as a switch does, with '/' or '-'.
+bool LooksLikeSwitch(const std::string& argument);
+
 // An argument as a problem quotes it: in double quotes, cut short after 60 characters.
 std::string QuotedArgument(const std::string& argument);
 
