@@ -1,5 +1,6 @@
 #include "core/unattended/StatusAnswer.h"
 
+#include "core/prep/DriverFileNames.h"
 #include "core/prep/HeadSizeCatalogue.h"
 #include "core/sequences/DescriptionFiles.h"
 #include "core/sequences/DriverCheck.h"
@@ -15,7 +16,7 @@ enum class Verdict { NotInstalled, AsAsked, Differs, CannotTell };
 std::string TemplateIn(std::string folder) {
     while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
         folder.pop_back();
-    return folder + "\\Brovalin.gpd";
+    return folder + "\\" + kPackageDescriptionTemplate;
 }
 
 // ", version 1.0.0.1" or "; its description file has no version line".
