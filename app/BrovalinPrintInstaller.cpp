@@ -2,6 +2,7 @@
 
 #include "app/BrovalinPrintInstallerDlg.h"
 #include "app/UnattendedMode.h"
+#include "core/sequences/WindowExitCode.h"
 #include "dialogs/PrinterInstallProgress.h"
 #include "dialogs/PrinterPortSelection.h"
 #include "platform/FatalError.h"
@@ -22,7 +23,7 @@ class FatalErrorBox : public FatalErrorReporter {
 public:
     [[noreturn]] void Fail(const char* message) override {
         AfxMessageBox(message, MB_OK);
-        throw RunStopped{1};
+        throw RunStopped{kWindowFailure};
     }
 };
 

@@ -83,7 +83,7 @@ BOOL CBrovalinPrintInstallerDlg::OnInitDialog() {
 
     if (!::IsUserAnAdmin()) {
         AfxMessageBox(kAdministratorRightsMessage, MB_OK);
-        EndWithExitCode(1);
+        EndWithExitCode(kWindowFailure);
     }
     return TRUE;
 }

@@ -1,10 +1,5 @@
 #include "core/sequences/WindowExitCode.h"
 
-namespace {
-constexpr int kWindowSuccess = 0;
-constexpr int kWindowFailure = 1;
-} // namespace
-
 std::optional<int> WindowExitCode(const ActionResult& result) {
     if (result.status == ActionStatus::Done)
         // A batch that never started did none of its work, whatever the check finds in the spooler's folders.

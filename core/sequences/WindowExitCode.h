@@ -6,6 +6,10 @@
 
 #include <optional>
 
+// The window's two exit codes.
+constexpr int kWindowSuccess = 0;
+constexpr int kWindowFailure = 1;
+
 // Nothing where the action went back to the main window, which stays. Otherwise the program's exit code:
 // - a completed action (ended by Finish): 0 when the drivers are as asked and every batch started and ended
 //   with 0, 3010 or 1641; 1 when not;
