@@ -84,7 +84,8 @@ function Get-InstalledVersion([string]$width) {
             continue
         }
         $value = $rest.Substring(1).Trim($blanks)
-        if ($value.Length -ge 2 -and $value.StartsWith('"') -and $value.EndsWith('"')) {
+        if ($value.Length -ge 2 -and $value.StartsWith('"', [System.StringComparison]::Ordinal) -and
+                $value.EndsWith('"', [System.StringComparison]::Ordinal)) {
             $value = $value.Substring(1, $value.Length - 2).Trim($blanks)
         }
         $found += $value
