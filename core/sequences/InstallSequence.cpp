@@ -30,7 +30,6 @@ void DriverSequences::Install() {
     if (IsWidthInstalled(m_system, m_nHeadSize)) {
         if (m_ui.ShowMessage(kReinstallQuestion, MessageButtons::YesNo) != MessageAnswer::Yes) {
             // Nothing has been changed; the program ends as the user left it.
-            m_result.message = kReinstallQuestion;
             m_result.endsRun = true;
             return EndAs(ActionStatus::NothingToDo);
         }
