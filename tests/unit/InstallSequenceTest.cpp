@@ -224,20 +224,62 @@ TEST_F(InstallSequence, EmptyPortReturnsSilentlyAndLaterExpansionsWriteNoPort) {
     EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\uninstall.bat"), "uninstall 72 576 on []\r\n");
 }
 
-TEST_F(InstallSequence, PortTooLongForItsBufferIsNeverCutShort) {
-    Select(3, std::string(kPortNameBufferSize, 'P'));
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Cancelled);
-    // Treated like no port at all: a shortened port would be written into the batch unseen.
-    EXPECT_STREQ(g_szPortName, "");
-    EXPECT_EQ(LinesFrom("restore main"), (Lines{"restore main", "release guard"}));
-    EXPECT_FALSE(ui.progressWindowOpen);
-
-    // The longest port that fits is kept whole.
-    transcript.lines.clear();
-    Select(3, std::string(kPortNameBufferSize - 1, 'P'));
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
-    EXPECT_EQ(std::string(g_szPortName), std::string(kPortNameBufferSize - 1, 'P'));
-    EXPECT_EQ(transcript.Positions().back(), 100);
+// The port is written into a batch that runs elevated: whichever front end chose it, a port too long or with
+// a character the command processor acts on is refused before anything is staged or started, and the
+// port of the run stays what it was. The longest port accepted is kept whole.
+TEST_F(InstallSequence, PortsTheCoreRefusesWhateverTheirFrontEnd) {
+    const std::string kLongest(kMaxPortNameChars, 'P');
+    const std::string kTooLong = "The port name is longer than 20 characters";
+    const struct {
+        std::string port;
+        std::string message; // empty: accepted
+    } cases[] = {
+        {kLongest + "P", kTooLong},
+        {std::string(kPortNameBufferSize * 5, 'P'), kTooLong},
+        {"USB001 & calc", kUnsafePortNameMessage},
+        {"LPT1:\"\"", kUnsafePortNameMessage},
+        {"%COMSPEC%", kUnsafePortNameMessage},
+        {"COM1^", kUnsafePortNameMessage},
+        {"(IP_10.0.0.5)", kUnsafePortNameMessage},
+        {"USB!x!", kUnsafePortNameMessage},
+        {"USB001\n", kUnsafePortNameMessage},
+        {kLongest, ""}, // last: it leaves the progress window open
+    };
+    for (const auto& c : cases) {
+        for (const bool fromDialog : {true, false}) {
+            SCOPED_TRACE(c.port + (fromDialog ? ", from the dialog" : ", in the request"));
+            system.NewProgramRun();
+            transcript.lines.clear();
+            std::strcpy(g_szPortName, "USB001");
+            ActionRequest request = WindowRequest(3);
+            if (fromDialog) {
+                system.DeleteFromDisk(SpoolerFile("72"));
+                ui.portAnswers.assign(1, c.port);
+            } else {
+                // A driver already there: a refused request port does not even start the reinstall's
+                // uninstall.
+                InstallDriver("72");
+                ui.questionAnswers = {MessageAnswer::Yes};
+                request.port = c.port;
+            }
+            const ActionStatus status = Run(&DriverSequences::OnInstall, request);
+            if (c.message.empty()) {
+                EXPECT_EQ(status, ActionStatus::Done);
+                EXPECT_EQ(g_szPortName, c.port);
+                continue;
+            }
+            EXPECT_EQ(status, ActionStatus::Failed);
+            EXPECT_EQ(transcript.Only("message "), Lines{"message " + c.message});
+            EXPECT_TRUE(transcript.Only("make staging folder ").empty());
+            EXPECT_TRUE(transcript.Only("create ").empty());
+            EXPECT_TRUE(BatchStarts().empty());
+            EXPECT_STREQ(g_szPortName, "USB001");
+            EXPECT_TRUE(ui.mainWindowVisible);
+            EXPECT_FALSE(ui.progressWindowOpen);
+            EXPECT_FALSE(actionResult.endsRun);
+            EXPECT_FALSE(system.guardHeld);
+        }
+    }
 }
 
 // A request that names its port (an unattended run) shows no port dialog, and reads the port list only when
