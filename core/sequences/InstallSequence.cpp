@@ -91,8 +91,9 @@ void DriverSequences::InstallWidth(bool reinstall) {
                               StagedName::SettingsFile, StagedName::SetupFile});
     // The batch is started under a path of its own, with a separator of its own after the folder.
     char launchPath[kLaunchPathBufferSize];
-    const bool launchPathFits = names.AllFit() && BuildLaunchPath(launchPath, names.TempFolder());
-    if (Stopped(NamesProblem(names, launchPathFits)) || Stopped(UseStagingFolder(names[StagedName::Folder])))
+    const bool everyPathFits = names.AllFit() && BuildLaunchPath(launchPath, names.TempFolder()) &&
+                               StagedModuleNamesFit(names.TempFolder(), m_nHeadSize);
+    if (Stopped(NamesProblem(names, everyPathFits)) || Stopped(UseStagingFolder(names[StagedName::Folder])))
         return;
 
     const struct {

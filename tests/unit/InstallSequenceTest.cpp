@@ -344,6 +344,18 @@ TEST_F(InstallSequence, PackageFilesAreReadBelowTheRequestsFolder) {
     EXPECT_TRUE(transcript.Only("start ").empty());
 }
 
+// The window's package is named relative to the folder the program was started from; the file calls take
+// the full path, which must stay below MAX_PATH: a package deeper than that cannot be read.
+TEST_F(InstallSequence, PackageBeyondThePathLimitIsNotRead) {
+    system.currentFolder = "C:\\" + std::string(236, 'w');
+    for (const char* file : {"install.bat", "Brovalin.gpd", "Brovalin.ini", "Brovalin.inf"})
+        system.AddFile(std::string("Brovalin\\") + file, "#MM#\n");
+    Select(3);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Failed);
+    EXPECT_EQ(transcript.Only("message "), (Lines{"message Unable to open file"}));
+    EXPECT_TRUE(BatchStarts().empty());
+}
+
 struct BatchDuration {
     const char* name;
     int secondsRunning;
@@ -456,6 +468,26 @@ TEST_F(InstallSequence, ShellRefusingTheBatchEndsTheProgram) {
               (Lines{"progress 30", "system folder?", StartOf("C:\\Temp\\\\Brovalin\\install.bat"),
                      "start failed", "message Unable to execute install.bat. Please contact vendor",
                      "release C:\\Temp\\Brovalin", "release guard"}));
+}
+
+// Gone between the check and the start (the staging folder is held, but the run cannot rule it out): the
+// command processor still starts, finds no batch and ends with exit code 1, and the check afterwards tells
+// that nothing was installed.
+TEST_F(InstallSequence, StagedBatchGoneAtTheStartEndsWithTheCommandProcessorsCode) {
+    Select(3);
+    transcript.onLine = [&](const std::string& line) {
+        if (line == "progress 30")
+            system.DeleteFromDisk("C:\\Temp\\Brovalin\\install.bat");
+    };
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
+    EXPECT_EQ(LinesFrom(StartOf("C:\\Temp\\\\Brovalin\\install.bat"), 3),
+              (Lines{StartOf("C:\\Temp\\\\Brovalin\\install.bat"), "batch not found", "progress 40"}));
+    EXPECT_FALSE(actionResult.batchNotStarted);
+    ASSERT_EQ(actionResult.batches.size(), 1u);
+    EXPECT_TRUE(actionResult.batches[0].known);
+    EXPECT_EQ(actionResult.batches[0].exitCode, 1u);
+    EXPECT_FALSE(actionResult.check.Holds());
+    EXPECT_EQ(transcript.Positions().back(), 100);
 }
 
 } // namespace
