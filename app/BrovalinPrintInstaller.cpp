@@ -3,6 +3,7 @@
 #include "app/BrovalinPrintInstallerDlg.h"
 #include "app/UnattendedMode.h"
 #include "core/sequences/WindowExitCode.h"
+#include "core/unattended/UnattendedExitCodes.h"
 #include "dialogs/PrinterInstallProgress.h"
 #include "dialogs/PrinterPortSelection.h"
 #include "platform/FatalError.h"
@@ -36,7 +37,12 @@ BOOL CBrovalinPrintInstallerApp::InitInstance() {
     // has no action either, but whoever wrote switches is waiting for an exit code, not for the window.
     const UnattendedRequest request = ParseReadArguments(ReadCommandLineArguments());
     if (request.action != UnattendedAction::None || !request.valid) {
-        m_nExitCode = RunUnattendedMode(request, g_dlgProgress);
+        try {
+            m_nExitCode = RunUnattendedMode(request, g_dlgProgress);
+        } catch (...) {
+            // Before the run's log was there to tell it: the exit code alone says the run failed.
+            m_nExitCode = kExitActionFailed;
+        }
         return FALSE;
     }
 
@@ -54,6 +60,9 @@ BOOL CBrovalinPrintInstallerApp::InitInstance() {
         m_nExitCode = dlg.ExitCode();
     } catch (const RunStopped& stopped) {
         m_nExitCode = stopped.exitCode;
+    } catch (...) {
+        // An allocation that failed, say: the window's failure code rather than std::terminate's.
+        m_nExitCode = kWindowFailure;
     }
     m_pMainWnd = nullptr;
     // Ends the application without a message loop of its own.

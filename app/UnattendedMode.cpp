@@ -6,6 +6,7 @@
 
 #include "app/version.h"
 #include "core/sequences/DriverCheck.h"
+#include "core/system/ExceptionBarrier.h"
 #include "core/unattended/InstallLog.h"
 #include "core/unattended/PackageAccess.h"
 #include "core/unattended/UnattendedExitCodes.h"
@@ -142,5 +143,10 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
     } catch (const RunStopped& stopped) {
         LogExitCode(log, stopped.exitCode);
         return stopped.exitCode;
+    } catch (...) {
+        return EndOfUnhandledException(kExitActionFailed, [&](const char* what) {
+            log.Line(std::string("message: The run stopped on an unexpected error: ") + what);
+            LogExitCode(log, kExitActionFailed);
+        });
     }
 }

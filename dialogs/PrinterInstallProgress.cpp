@@ -71,10 +71,6 @@ void CPrinterInstallProgress::SetInstallProgress(int position) {
     ShowWindow(SW_RESTORE);
 }
 
-int CPrinterInstallProgress::GetInstallProgress() {
-    return m_progress.GetPos();
-}
-
 void CPrinterInstallProgress::ShowOutcome(const DriverCheck& check) {
     const HWND completion = GetDlgItem(IDC_STATIC_COMPLETED);
     char templateText[kCompletionTextBufferSize] = {};

@@ -15,7 +15,6 @@ public:
     void OpenProgressWindow(CWnd& mainDialog);
     // Moves the bar; 100 switches to the completed state, any other position to the running state.
     void SetInstallProgress(int position);
-    int GetInstallProgress();
     // After the action's end, in the completed state: where the drivers are not as asked, the completion
     // text says so instead; a restart the package asked for adds a line.
     void ShowOutcome(const DriverCheck& check);

@@ -2,8 +2,8 @@
 
 #include "platform/AnsiText.h"
 #include "platform/FinalPath.h"
+#include "platform/ProgramPath.h"
 #include "platform/Unfollowed.h"
-#include "toolkit/WinApp.h"
 
 #include <windows.h>
 

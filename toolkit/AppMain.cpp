@@ -2,6 +2,7 @@
 // end.
 #include "platform/AnsiText.h"
 #include "platform/LibrarySearch.h"
+#include "platform/ProgramPath.h"
 #include "toolkit/WinApp.h"
 
 #include <string>

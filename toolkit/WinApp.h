@@ -27,7 +27,3 @@ public:
 };
 
 CWinApp* AfxGetApp();
-// The full path of a module's file (nullptr: the program's) in its wide form, grown until it fits whole,
-// since a cut path would name another file; empty when it cannot be read. Its ANSI form could be a best-fit
-// look-alike of another folder's name.
-std::wstring ModuleFileName(HINSTANCE module);

@@ -1,11 +1,13 @@
 #include "core/prep/BinariesStaging.h"
 
+#include "core/prep/DriverFileNames.h"
 #include "core/prep/TemplateExpansion.h"
 #include "core/system/FixedText.h"
 
 namespace {
 
-constexpr size_t kStagingPathBufferSize = 1024;
+// Every path the file calls take: MAX_PATH with the terminator, as for the staged files' names.
+constexpr size_t kStagingPathBufferSize = kNameBufferSize;
 
 const char kArchitectureFolders[4][10] = {"AMD64", "IA64", "X86", "i386"};
 
@@ -90,6 +92,13 @@ std::string StageArchitecture(SystemServices& system, ActionLog& log, const char
 }
 
 } // namespace
+
+bool StagedModuleNamesFit(const char* tempFolder, int headSize) {
+    // The longest architecture folder and the longest module stem.
+    char longest[kStagingPathBufferSize];
+    return JoinText(longest, {tempFolder, "\\", "Brovalin", "\\", kArchitectureFolders[0],
+                              kDriverModules[2].stagedStem, g_szHeadSizeMm[headSize], "mm.dll"});
+}
 
 const char* PackageModulesFolder(const WindowsVersion& version) {
     return PlanFor(version).osFolder;

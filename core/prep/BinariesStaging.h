@@ -16,5 +16,10 @@
 // it.
 const char* PackageModulesFolder(const WindowsVersion& version);
 
+// Whether the longest name a module is staged under in `tempFolder` (which ends in a backslash) is a path
+// the file calls take: MAX_PATH characters with the terminator. Asked before anything is staged, so that a
+// temporary folder too long for the modules stops the run as one too long for the staged files does.
+bool StagedModuleNamesFit(const char* tempFolder, int headSize);
+
 std::string StagePlatformBinaries(SystemServices& system, ActionLog& log, const HeadSizeSelection& dlg,
                                   const std::string& packageFolder);

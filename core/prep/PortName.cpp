@@ -20,3 +20,11 @@ bool IsSafePortName(const char* text) {
     }
     return true;
 }
+
+std::string PortNameRefusal(const std::string& port) {
+    if (port.size() > kMaxPortNameChars)
+        return "The port name is longer than " + std::to_string(kMaxPortNameChars) + " characters";
+    if (!IsSafePortName(port.c_str()))
+        return kUnsafePortNameMessage;
+    return std::string();
+}

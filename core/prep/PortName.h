@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 extern const char kUnsafePortNameMessage[];
 
@@ -18,3 +19,8 @@ constexpr size_t kMaxPortNameChars = 20;
 // character the command processor interprets, now or in a template's context (a parenthesised block, delayed
 // expansion), reaches the batch.
 bool IsSafePortName(const char* text);
+
+// Why a port cannot be written into the install batch (longer than kMaxPortNameChars, or not safe); empty
+// when it can. The core asks it of every port, whichever front end chose it: the dialog and /port refuse
+// such a port first, each with its own words.
+std::string PortNameRefusal(const std::string& port);

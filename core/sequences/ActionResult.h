@@ -5,7 +5,6 @@
 #include "core/sequences/DriverCheck.h"
 #include "core/system/SequenceEvents.h"
 
-#include <string>
 #include <vector>
 
 enum class ActionStatus {
@@ -14,13 +13,11 @@ enum class ActionStatus {
     Cancelled,             // no width selected, or the port dialog cancelled or left empty
     Busy,                  // another installation holds the machine-wide guard
     BlockedByOtherAccount, // a program of another account made the guard's name its own
-    Failed,                // a step failed; `message` says which
+    Failed,                // a step failed; the user was told which
 };
 
 struct ActionResult {
     ActionStatus status = ActionStatus::Done;
-    // The message the user was shown, if any (a question included).
-    std::string message;
     // The main window is left for good: the progress window opened, or the reinstall was declined. The
     // front end then ends the program (after Finish, when the action is Done).
     bool endsRun = false;

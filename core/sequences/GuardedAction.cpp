@@ -33,20 +33,21 @@ private:
 };
 
 GuardedAction::GuardedAction(DriverSequences& sequences) : m_sequences(sequences) {
+    const char* message = nullptr;
     switch (m_sequences.m_system.TakeInstallationGuard(m_sequences.m_installationGuard)) {
     case GuardResult::Taken:
         m_held = true;
         return;
     case GuardResult::Busy:
         m_sequences.m_result.status = ActionStatus::Busy;
-        m_sequences.m_result.message = kInstallationInProgressMessage;
+        message = kInstallationInProgressMessage;
         break;
     case GuardResult::OtherAccount:
         m_sequences.m_result.status = ActionStatus::BlockedByOtherAccount;
-        m_sequences.m_result.message = kGuardSquattedMessage;
+        message = kGuardSquattedMessage;
         break;
     }
-    m_sequences.m_ui.ShowMessage(m_sequences.m_result.message.c_str(), MessageButtons::Ok);
+    m_sequences.m_ui.ShowMessage(message, MessageButtons::Ok);
 }
 
 GuardedAction::~GuardedAction() {

@@ -3,6 +3,7 @@
 
 #include "core/prep/BinariesStaging.h"
 #include "core/prep/DriverFileNames.h"
+#include "core/prep/PortName.h"
 #include "core/prep/TemplateExpansion.h"
 #include "core/sequences/BatchStart.h"
 #include "core/sequences/SequenceSteps.h"
@@ -26,11 +27,14 @@ constexpr WaitProgress kInstallWait{40, 90, 5};
 void DriverSequences::Install() {
     if (!ReadSelectedHeadSize())
         return EndAs(ActionStatus::Cancelled);
+    // The port goes into a batch that runs elevated: a port the request names is refused before a
+    // reinstall's uninstall, or anything else, is staged.
+    if (m_request.port && Stopped(PortNameRefusal(*m_request.port)))
+        return;
 
     if (IsWidthInstalled(m_system, m_nHeadSize)) {
         if (m_ui.ShowMessage(kReinstallQuestion, MessageButtons::YesNo) != MessageAnswer::Yes) {
             // Nothing has been changed; the program ends as the user left it.
-            m_result.message = kReinstallQuestion;
             m_result.endsRun = true;
             return EndAs(ActionStatus::NothingToDo);
         }
@@ -66,9 +70,15 @@ void DriverSequences::InstallWidth(bool reinstall) {
         m_ui.RestoreMainWindow();
         return EndAs(ActionStatus::Cancelled);
     }
-    // A port that does not fit leaves the buffer empty and is treated like no port at all.
+    // Whatever the dialog let through is checked here again, before anything is staged.
+    const std::string refusal = PortNameRefusal(port);
+    if (!refusal.empty()) {
+        m_ui.RestoreMainWindow();
+        return Fail(refusal);
+    }
+    // An empty port is kept, and treated like no port at all.
     JoinText(g_szPortName, {port.c_str()});
-    if (g_szPortName[0] == '\0') {
+    if (port.empty()) {
         m_ui.RestoreMainWindow();
         return EndAs(ActionStatus::Cancelled);
     }
@@ -81,8 +91,9 @@ void DriverSequences::InstallWidth(bool reinstall) {
                               StagedName::SettingsFile, StagedName::SetupFile});
     // The batch is started under a path of its own, with a separator of its own after the folder.
     char launchPath[kLaunchPathBufferSize];
-    const bool launchPathFits = names.AllFit() && BuildLaunchPath(launchPath, names.TempFolder());
-    if (Stopped(NamesProblem(names, launchPathFits)) || Stopped(UseStagingFolder(names[StagedName::Folder])))
+    const bool everyPathFits = names.AllFit() && BuildLaunchPath(launchPath, names.TempFolder()) &&
+                               StagedModuleNamesFit(names.TempFolder(), m_nHeadSize);
+    if (Stopped(NamesProblem(names, everyPathFits)) || Stopped(UseStagingFolder(names[StagedName::Folder])))
         return;
 
     const struct {

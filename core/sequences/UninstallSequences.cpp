@@ -38,7 +38,6 @@ void DriverSequences::Uninstall() {
 
     if (!IsWidthInstalled(m_system, m_nHeadSize)) {
         m_ui.ShowMessage(kDriverNotInstalledMessage, MessageButtons::Ok);
-        m_result.message = kDriverNotInstalledMessage;
         return EndAs(ActionStatus::NothingToDo);
     }
     UninstallWidth(true);
@@ -130,7 +129,6 @@ void DriverSequences::MoveBar(int position) {
 
 void DriverSequences::Fail(const std::string& message) {
     m_ui.ShowMessage(message.c_str(), MessageButtons::Ok);
-    m_result.message = message;
     m_result.status = ActionStatus::Failed;
 }
 

@@ -109,14 +109,16 @@ TEST_F(InstallFailureTest, MissingTemporaryFolderCannotTakeTheStagingFolder) {
 
 // ---- Temporary folders by length and by name ----
 
-// The longest staged names are those of 104 mm: the folder text, the run's own folder (Brovalin-, 16 digits
-// and a backslash: 26 characters) and 26 characters. The design promises every name up to a 73-character
-// folder text; the program builds its names in buffers of Windows' path limit (260 bytes), so it takes
-// folder texts up to 207 characters (names of 259) and refuses longer ones whole rather than use a cut name.
+// The longest staged names are those of the 104 mm modules: the folder text, the run's own folder (Brovalin-,
+// 16 digits and a backslash: 26 characters) and 33 characters ("\\Brovalin\\AMD64\\pelvanto104mm.dll"). The
+// design promises every name up to a 73-character folder text; the program builds its names in buffers of
+// Windows' path limit (260 bytes), so it takes folder texts up to 200 characters (names of 259) and refuses
+// longer ones whole rather than use a cut name, or one the file calls refuse on Windows (Wine takes longer
+// ones for some calls).
 const TemporaryFolder kTemporaryFolders[] = {
     {"Length73With104mm", 73, nullptr, kRadio104mm, "104", "832", Outcome::Installs},
-    {"Length207With104mm", 207, nullptr, kRadio104mm, "104", "832", Outcome::Installs},
-    {"Length208With104mm", 208, nullptr, kRadio104mm, "104", "832", Outcome::TooLong},
+    {"Length200With104mm", 200, nullptr, kRadio104mm, "104", "832", Outcome::Installs},
+    {"Length201With104mm", 201, nullptr, kRadio104mm, "104", "832", Outcome::TooLong},
     // Too long for the shorter names of 72 mm as well.
     {"Length250With72mm", 250, nullptr, kRadio72mm, "72", "576", Outcome::TooLong},
     {"Blanks", 0, "temp folder with blanks", kRadio72mm, "72", "576", Outcome::Installs},

@@ -45,18 +45,22 @@ check "the load-time check reports a library that is not a known DLL" \
 check "IsUserAnAdmin imported from shell32 by ordinal 680" \
     bash -c "$objdump -p '$exe' | awk '/DLL Name: SHELL32.dll/{s=1} s && /DLL Name:/ && !/SHELL32/{s=0} s' | grep -qE '^[[:space:]]+8[0-9a-f]+[[:space:]]+680[[:space:]]+<none>'"
 
-# Every imported function must be on the committed list of functions known to Windows XP.
+# Every imported function must be on the committed list of functions known to Windows XP, and every listed
+# function imported: a list that keeps what the program no longer calls would let it come back unchecked.
 imports_of() { # DLL and function (or #ordinal) of every import, upper-case DLL names
     $objdump -p "$1" | awk '/DLL Name:/ { dll = toupper($3); next }
         dll && /^\t[0-9a-f]+\t/ { name = $3; if (name == "<none>") name = "#" $2; print dll, name }' | sort -u
 }
-unlisted_imports() { # unlisted_imports <exe> <allowed list>
-    comm -23 <(imports_of "$1") <(grep -v '^#' "$2" | awk '{ print $1, $2 }' | sort -u)
-}
+listed_imports() { grep -v '^#' "$1" | awk '{ print $1, $2 }' | sort -u; }
+unlisted_imports() { comm -23 <(imports_of "$1") <(listed_imports "$2"); } # <exe> <allowed list>
+stale_imports() { comm -13 <(imports_of "$1") <(listed_imports "$2"); }    # <exe> <allowed list>
 allowed=tests/product/allowed-imports.txt
 unlisted=$(unlisted_imports "$exe" "$allowed")
 [ -z "$unlisted" ] || echo "imports missing from $allowed:"$'\n'"$unlisted"
 check "every import is on the list of functions Windows XP has" test -z "$unlisted"
+stale=$(stale_imports "$exe" "$allowed")
+[ -z "$stale" ] || echo "listed in $allowed but not imported:"$'\n'"$stale"
+check "every listed function is imported" test -z "$stale"
 # No ANSI call that hands out a name the program would use as a path: Windows converts such a name with the
 # code page's best-fit table, so a look-alike character can turn into a separator. Those are read wide.
 name_giving_ansi_calls='FindFirstFileA|FindFirstFileExA|FindNextFileA|GetModuleFileNameA|GetCommandLineA|GetFullPathNameA|GetLongPathNameA|GetShortPathNameA|GetCurrentDirectoryA|GetSystemDirectoryA|GetSystemWow64DirectoryA|GetWindowsDirectoryA|GetSystemWindowsDirectoryA|GetTempPathA|GetEnvironmentVariableA|GetEnvironmentStringsA|GetFinalPathNameByHandleA|GetVolumePathNameA'
@@ -68,6 +72,10 @@ trimmed=$(mktemp)
 grep -v ' CopyFileA ' "$allowed" >"$trimmed"
 check "the import check reports an import that is not listed" \
     test "$(unlisted_imports "$exe" "$trimmed")" = "KERNEL32.DLL CopyFileA"
+# And a listed function the program does not import has to be reported too.
+{ cat "$allowed"; echo "KERNEL32.DLL GetTickCount64 Vista"; } >"$trimmed"
+check "the import check reports a listed function that is not imported" \
+    test "$(stale_imports "$exe" "$trimmed")" = "KERNEL32.DLL GetTickCount64"
 rm -f "$trimmed"
 
 # The pictures, read back out of the program by wrestool and decoded by icotool and ImageMagick. The icon has

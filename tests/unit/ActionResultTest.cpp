@@ -1,8 +1,10 @@
-// What each action hands back to the front end: how it ended, the message, whether the main window is left
-// for good, the batches it ran and the check of the drivers afterwards, with the texts that tell the check.
+// What each action hands back to the front end: how it ended, whether the main window is left for good, the
+// batches it ran and the check of the drivers afterwards, with the texts that tell the check; and what the
+// user was shown.
 #include "core/sequences/DriverCheck.h"
 #include "tests/unit/SequenceFixture.h"
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -48,7 +50,7 @@ struct EndCase {
     DriverSequences::Action run;
     std::function<void(ActionResults&)> prepare;
     ActionStatus status;
-    std::string message;
+    std::string shown; // the one message or question the user was shown; empty: none
     bool endsRun;
 };
 std::ostream& operator<<(std::ostream& out, const EndCase& row) {
@@ -56,7 +58,8 @@ std::ostream& operator<<(std::ostream& out, const EndCase& row) {
 }
 const EndCase kEndCases[] = {
     {"install, no width selected", &DriverSequences::OnInstall,
-     [](ActionResults& t) { t.selectedHeadSize.reset(); }, ActionStatus::Cancelled, "", false},
+     [](ActionResults& t) { t.selectedHeadSize.reset(); }, ActionStatus::Cancelled,
+     "Please select a printer from the list", false},
     {"install, reinstall declined", &DriverSequences::OnInstall,
      [](ActionResults& t) { t.InstallDriver("72"); }, ActionStatus::NothingToDo,
      "Driver for this printer is already installed.\nDo you want to reinstall the driver?", true},
@@ -125,12 +128,13 @@ TEST_P(ActionEnd, IsToldInTheResult) {
     if (c.prepare)
         c.prepare(*this);
     EXPECT_EQ(Run(c.run), c.status);
-    EXPECT_EQ(actionResult.message, c.message);
     EXPECT_EQ(actionResult.endsRun, c.endsRun);
-    // The user was shown the message, and the guard is let go whatever the end.
-    if (!c.message.empty() && c.status != ActionStatus::NothingToDo) {
-        EXPECT_EQ(transcript.Only("message "), Lines{"message " + c.message});
-    }
+    Lines shown;
+    for (const char* kind : {"message ", "question "})
+        for (const std::string& line : transcript.Only(kind))
+            shown.push_back(line.substr(std::strlen(kind)));
+    EXPECT_EQ(shown, c.shown.empty() ? Lines{} : Lines{c.shown});
+    // The guard is let go whatever the end.
     EXPECT_FALSE(system.guardHeld);
 }
 

@@ -182,10 +182,10 @@ TEST_F(StagingTest, ReplacesEarlierFilesOfTheSameWidthAndKeepsOtherWidths) {
 }
 
 TEST_F(StagingTest, PathsThatWouldNotFitAreSkippedNotCut) {
-    // With 992 characters of temporary folder, 104-mm destinations are the folder plus 31 to 33 characters;
-    // 1023 fit.
-    system.tempFolder = "C:\\" + std::string(988, 't') + "\\";
-    ASSERT_EQ(system.tempFolder.size(), 992u);
+    // With 228 characters of temporary folder, 104-mm destinations are the folder plus 29 to 33 characters;
+    // 259 fit (MAX_PATH with the terminator).
+    system.tempFolder = "C:\\" + std::string(224, 't') + "\\";
+    ASSERT_EQ(system.tempFolder.size(), 228u);
     system.AddFolder(system.tempFolder + "Brovalin");
     Stage({true, 6, 1, kProductTypeWorkstation}, k104mm);
 

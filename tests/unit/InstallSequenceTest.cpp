@@ -224,20 +224,62 @@ TEST_F(InstallSequence, EmptyPortReturnsSilentlyAndLaterExpansionsWriteNoPort) {
     EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\uninstall.bat"), "uninstall 72 576 on []\r\n");
 }
 
-TEST_F(InstallSequence, PortTooLongForItsBufferIsNeverCutShort) {
-    Select(3, std::string(kPortNameBufferSize, 'P'));
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Cancelled);
-    // Treated like no port at all: a shortened port would be written into the batch unseen.
-    EXPECT_STREQ(g_szPortName, "");
-    EXPECT_EQ(LinesFrom("restore main"), (Lines{"restore main", "release guard"}));
-    EXPECT_FALSE(ui.progressWindowOpen);
-
-    // The longest port that fits is kept whole.
-    transcript.lines.clear();
-    Select(3, std::string(kPortNameBufferSize - 1, 'P'));
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
-    EXPECT_EQ(std::string(g_szPortName), std::string(kPortNameBufferSize - 1, 'P'));
-    EXPECT_EQ(transcript.Positions().back(), 100);
+// The port is written into a batch that runs elevated: whichever front end chose it, a port too long or with
+// a character the command processor acts on is refused before anything is staged or started, and the
+// port of the run stays what it was. The longest port accepted is kept whole.
+TEST_F(InstallSequence, PortsTheCoreRefusesWhateverTheirFrontEnd) {
+    const std::string kLongest(kMaxPortNameChars, 'P');
+    const std::string kTooLong = "The port name is longer than 20 characters";
+    const struct {
+        std::string port;
+        std::string message; // empty: accepted
+    } cases[] = {
+        {kLongest + "P", kTooLong},
+        {std::string(kPortNameBufferSize * 5, 'P'), kTooLong},
+        {"USB001 & calc", kUnsafePortNameMessage},
+        {"LPT1:\"\"", kUnsafePortNameMessage},
+        {"%COMSPEC%", kUnsafePortNameMessage},
+        {"COM1^", kUnsafePortNameMessage},
+        {"(IP_10.0.0.5)", kUnsafePortNameMessage},
+        {"USB!x!", kUnsafePortNameMessage},
+        {"USB001\n", kUnsafePortNameMessage},
+        {kLongest, ""}, // last: it leaves the progress window open
+    };
+    for (const auto& c : cases) {
+        for (const bool fromDialog : {true, false}) {
+            SCOPED_TRACE(c.port + (fromDialog ? ", from the dialog" : ", in the request"));
+            system.NewProgramRun();
+            transcript.lines.clear();
+            std::strcpy(g_szPortName, "USB001");
+            ActionRequest request = WindowRequest(3);
+            if (fromDialog) {
+                system.DeleteFromDisk(SpoolerFile("72"));
+                ui.portAnswers.assign(1, c.port);
+            } else {
+                // A driver already there: a refused request port does not even start the reinstall's
+                // uninstall.
+                InstallDriver("72");
+                ui.questionAnswers = {MessageAnswer::Yes};
+                request.port = c.port;
+            }
+            const ActionStatus status = Run(&DriverSequences::OnInstall, request);
+            if (c.message.empty()) {
+                EXPECT_EQ(status, ActionStatus::Done);
+                EXPECT_EQ(g_szPortName, c.port);
+                continue;
+            }
+            EXPECT_EQ(status, ActionStatus::Failed);
+            EXPECT_EQ(transcript.Only("message "), Lines{"message " + c.message});
+            EXPECT_TRUE(transcript.Only("make staging folder ").empty());
+            EXPECT_TRUE(transcript.Only("create ").empty());
+            EXPECT_TRUE(BatchStarts().empty());
+            EXPECT_STREQ(g_szPortName, "USB001");
+            EXPECT_TRUE(ui.mainWindowVisible);
+            EXPECT_FALSE(ui.progressWindowOpen);
+            EXPECT_FALSE(actionResult.endsRun);
+            EXPECT_FALSE(system.guardHeld);
+        }
+    }
 }
 
 // A request that names its port (an unattended run) shows no port dialog, and reads the port list only when
@@ -300,6 +342,18 @@ TEST_F(InstallSequence, PackageFilesAreReadBelowTheRequestsFolder) {
     EXPECT_EQ(Run(&DriverSequences::OnInstall, request), ActionStatus::Failed);
     EXPECT_EQ(transcript.Only("message ").back(), "message Unable to open file");
     EXPECT_TRUE(transcript.Only("start ").empty());
+}
+
+// The window's package is named relative to the folder the program was started from; the file calls take
+// the full path, which must stay below MAX_PATH: a package deeper than that cannot be read.
+TEST_F(InstallSequence, PackageBeyondThePathLimitIsNotRead) {
+    system.currentFolder = "C:\\" + std::string(236, 'w');
+    for (const char* file : {"install.bat", "Brovalin.gpd", "Brovalin.ini", "Brovalin.inf"})
+        system.AddFile(std::string("Brovalin\\") + file, "#MM#\n");
+    Select(3);
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Failed);
+    EXPECT_EQ(transcript.Only("message "), (Lines{"message Unable to open file"}));
+    EXPECT_TRUE(BatchStarts().empty());
 }
 
 struct BatchDuration {
@@ -414,6 +468,26 @@ TEST_F(InstallSequence, ShellRefusingTheBatchEndsTheProgram) {
               (Lines{"progress 30", "system folder?", StartOf("C:\\Temp\\\\Brovalin\\install.bat"),
                      "start failed", "message Unable to execute install.bat. Please contact vendor",
                      "release C:\\Temp\\Brovalin", "release guard"}));
+}
+
+// Gone between the check and the start (the staging folder is held, but the run cannot rule it out): the
+// command processor still starts, finds no batch and ends with exit code 1, and the check afterwards tells
+// that nothing was installed.
+TEST_F(InstallSequence, StagedBatchGoneAtTheStartEndsWithTheCommandProcessorsCode) {
+    Select(3);
+    transcript.onLine = [&](const std::string& line) {
+        if (line == "progress 30")
+            system.DeleteFromDisk("C:\\Temp\\Brovalin\\install.bat");
+    };
+    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
+    EXPECT_EQ(LinesFrom(StartOf("C:\\Temp\\\\Brovalin\\install.bat"), 3),
+              (Lines{StartOf("C:\\Temp\\\\Brovalin\\install.bat"), "batch not found", "progress 40"}));
+    EXPECT_FALSE(actionResult.batchNotStarted);
+    ASSERT_EQ(actionResult.batches.size(), 1u);
+    EXPECT_TRUE(actionResult.batches[0].known);
+    EXPECT_EQ(actionResult.batches[0].exitCode, 1u);
+    EXPECT_FALSE(actionResult.check.Holds());
+    EXPECT_EQ(transcript.Positions().back(), 100);
 }
 
 } // namespace

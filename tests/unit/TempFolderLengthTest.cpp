@@ -22,9 +22,10 @@ std::ostream& operator<<(std::ostream& out, const TempFolderLength& row) {
 class TempFolderLengthTest : public SequenceFixture,
                              public ::testing::WithParamInterface<TempFolderLength> {};
 
-// Install's longest names are the 104 mm description, settings and setup files: the temporary folder plus 26
-// characters. The uninstall needs only the staging folder and the staged batch, the temporary folder plus 22
-// characters: a folder too long for an install's names still serves it.
+// Install's longest names are the 104 mm modules (staged under "\\Brovalin\\AMD64\\pelvanto104mm.dll"): the
+// temporary folder plus 33 characters, at most MAX_PATH with the terminator. The uninstall needs only the
+// staging folder and the staged batch, the temporary folder plus 22 characters: a folder too long for an
+// install's names still serves it.
 TEST_P(TempFolderLengthTest, LongFoldersCompleteAndTooLongOnesStopBeforeWriting) {
     const TempFolderLength& row = GetParam();
     const std::string temp = UseTempFolderOfLength(row.length);
@@ -58,8 +59,8 @@ TEST_P(TempFolderLengthTest, LongFoldersCompleteAndTooLongOnesStopBeforeWriting)
 
 INSTANTIATE_TEST_SUITE_P(Lengths, TempFolderLengthTest,
                          ::testing::Values(TempFolderLength{Action::Install, 73, true},
-                                           TempFolderLength{Action::Install, 233, true},
-                                           TempFolderLength{Action::Install, 234, false},
+                                           TempFolderLength{Action::Install, 226, true},
+                                           TempFolderLength{Action::Install, 227, false},
                                            TempFolderLength{Action::Install, 261, false},
                                            TempFolderLength{Action::Install, 400, false},
                                            TempFolderLength{Action::Uninstall, 73, true},

@@ -66,50 +66,54 @@ protected:
     bool actingBatches = true; // false: the batches do nothing at all
 };
 
-TEST_F(UnattendedRun, InstallLogsEveryStepAndSucceeds) {
-    system.infs = {};
+// Every file the run leaves in its staging folder is told in the log, by the name it has on disk, and a
+// staged file's byte count is what lies on disk afterwards.
+TEST_F(UnattendedRun, InstallTellsEveryFileItStagedAsItLiesOnDisk) {
     EXPECT_EQ(RunUnattended(Request(UnattendedAction::Install)), kExitSuccess);
-    // The bytes written are what lies on disk afterwards.
-    const auto expanded = [&](const std::string& source, const std::string& staged) {
-        return "expanded Brovalin\\" + source + " into C:\\Temp\\Brovalin\\" + staged + ": " +
-               std::to_string(system.Content("C:\\Temp\\Brovalin\\" + staged).size()) + " bytes written";
+    const Lines staged = system.FilesUnder("C:\\Temp\\Brovalin");
+    ASSERT_EQ(staged.size(), 13u);
+    for (const std::string& file : staged) {
+        SCOPED_TRACE(file);
+        const std::string key = system.Key(file);
+        Lines tellings;
+        for (const std::string& line : sink.lines) {
+            const size_t into = line.find(" into ");
+            const size_t to = line.find(" copied to ");
+            if (line.rfind("expanded ", 0) == 0 && into != std::string::npos &&
+                system.Key(line.substr(into + 6, line.find(": ", into) - into - 6)) == key)
+                tellings.push_back(line.substr(line.find(": ", into) + 2));
+            else if (line.rfind("driver module ", 0) == 0 && to != std::string::npos &&
+                     system.Key(line.substr(to + 11)) == key)
+                tellings.push_back("copied");
+        }
+        const bool module = file.size() > 4 && file.compare(file.size() - 4, 4, ".dll") == 0;
+        EXPECT_EQ(tellings, (Lines{module ? std::string("copied")
+                                          : std::to_string(system.Content(file).size()) + " bytes written"}));
+    }
+}
+
+// The log tells the state before the run changes anything, the command line the batch was started with (as
+// it was started), how it ended, the state it left, and last the exit code.
+TEST_F(UnattendedRun, InstallTellsTheStateBeforeAndAfterAroundTheBatchAndEndsWithTheExitCode) {
+    EXPECT_EQ(RunUnattended(Request(UnattendedAction::Install)), kExitSuccess);
+    const auto at = [&](const std::string& prefix) {
+        const auto line = std::find_if(sink.lines.begin(), sink.lines.end(),
+                                       [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        return static_cast<size_t>(line - sink.lines.begin());
     };
-    const Lines expected = {
-        "Windows version 6.1, product type 1 (workstation)",
-        "driver for 72 mm before: not installed",
-        "driver package's description file Brovalin\\Brovalin.gpd: no version line",
-        "install the driver for 72 mm on port USB001",
-        "temporary folder C:\\Temp\\ (this run's own)",
-        "staging folder C:\\Temp\\Brovalin: created and held",
-        expanded("install.bat", "install.bat"),
-        expanded("Brovalin.gpd", "Brovalin72mm.gpd"),
-        expanded("Brovalin.ini", "Brovalin72mm.ini"),
-        expanded("Brovalin.inf", "Brovalin72mm.inf"),
-        "temporary folder C:\\Temp\\ (this run's own)",
-        "driver module Brovalin\\win7\\AMD64\\Brovalin.dll copied to "
-        "C:\\Temp\\\\Brovalin\\AMD64\\Brovalin72mm.dll",
-        "driver module Brovalin\\win7\\AMD64\\kovrel.dll copied to "
-        "C:\\Temp\\\\Brovalin\\AMD64\\kovrel72mm.dll",
-        "driver module Brovalin\\win7\\AMD64\\pelvanto.dll copied to "
-        "C:\\Temp\\\\Brovalin\\AMD64\\pelvanto72mm.dll",
-        "driver module Brovalin\\win7\\IA64\\Brovalin.dll copied to "
-        "C:\\Temp\\\\Brovalin\\IA64\\Brovalin72mm.dll",
-        "driver module Brovalin\\win7\\IA64\\kovrel.dll copied to C:\\Temp\\\\Brovalin\\IA64\\kovrel72mm.dll",
-        "driver module Brovalin\\win7\\IA64\\pelvanto.dll copied to "
-        "C:\\Temp\\\\Brovalin\\IA64\\pelvanto72mm.dll",
-        "driver module Brovalin\\win7\\X86\\Brovalin.dll copied to "
-        "C:\\Temp\\\\Brovalin\\X86\\Brovalin72mm.dll",
-        "driver module Brovalin\\win7\\X86\\kovrel.dll copied to C:\\Temp\\\\Brovalin\\X86\\kovrel72mm.dll",
-        "driver module Brovalin\\win7\\X86\\pelvanto.dll copied to "
-        "C:\\Temp\\\\Brovalin\\X86\\pelvanto72mm.dll",
-        "batch C:\\Temp\\\\Brovalin\\install.bat for 72 mm started: \"C:\\Windows\\system32\\cmd.exe\" /d "
-        "/v:off /c "
-        "\"\"C:\\Temp\\\\Brovalin\\install.bat\"\"",
-        "batch C:\\Temp\\\\Brovalin\\install.bat for 72 mm ended with exit code 0 after 0.0 s",
-        "driver for 72 mm after: installed, no version line",
-        "exit code 0: success",
-    };
-    EXPECT_EQ(sink.lines, expected);
+    const std::string batch = "batch C:\\Temp\\\\Brovalin\\install.bat for 72 mm ";
+    EXPECT_LT(at("driver for 72 mm before: not installed"), at("staging folder "));
+    EXPECT_LT(at("staging folder "), at(batch + "started: "));
+    EXPECT_LT(at(batch + "started: "), at(batch + "ended with exit code 0"));
+    EXPECT_LT(at(batch + "ended with exit code 0"), at("driver for 72 mm after: installed"));
+    EXPECT_LT(at("driver for 72 mm after: installed"), sink.lines.size());
+    ASSERT_EQ(BatchStarts().size(), 1u);
+    // The fake's line: "start <program> | <command line> (output taken)".
+    const std::string started = BatchStarts()[0];
+    const size_t from = started.find(" | ") + 3;
+    const std::string commandLine = started.substr(from, started.rfind(" (output taken)") - from);
+    EXPECT_EQ(LoggedStartingWith(batch + "started: "), (Lines{batch + "started: " + commandLine}));
+    EXPECT_EQ(sink.lines.back(), "exit code 0: success");
 }
 
 TEST_F(UnattendedRun, ExitCodesOfTheActions) {
@@ -307,7 +311,7 @@ TEST_F(UnattendedRun, MissingPackageStopsBeforeAnythingIsStagedOrProtected) {
         transcript.lines.clear();
         packageFound = false;
         EXPECT_EQ(RunUnattended(Request(action)), kExitActionFailed);
-        EXPECT_TRUE(transcript.Only("protect ").empty());
+        EXPECT_TRUE(transcript.Only("make staging folder ").empty());
         EXPECT_TRUE(transcript.Only("mkdir ").empty());
         EXPECT_TRUE(transcript.Only("create ").empty());
         EXPECT_TRUE(BatchStarts().empty());

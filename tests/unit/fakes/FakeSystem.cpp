@@ -105,6 +105,15 @@ std::string FakeSystem::Key(const std::string& path) const {
     return key;
 }
 
+// The ANSI file calls take a path of at most MAX_PATH characters with its terminator, both as given and made
+// full against the current folder; a longer one fails however much of it exists.
+bool FakeSystem::WithinPathLimit(const std::string& path) const {
+    constexpr size_t kMaxPath = 260;
+    const bool absolute = path.size() >= 2 && path[1] == ':';
+    const size_t fullLength = absolute ? path.size() : currentFolder.size() + 1 + path.size();
+    return path.size() < kMaxPath && fullLength < kMaxPath;
+}
+
 std::string FakeSystem::Parent(const std::string& key) {
     const size_t slash = key.find_last_of('\\');
     if (slash == std::string::npos)
@@ -168,6 +177,8 @@ bool FakeSystem::GetSystemFolder(char* buffer, size_t size) {
 
 CreateFolderResult FakeSystem::CreateFolder(const char* path) {
     transcript.Add(std::string("mkdir ") + path);
+    if (!WithinPathLimit(path))
+        return CreateFolderResult::OtherFailure;
     const std::string key = Key(path);
     if (m_folders.count(key) || m_files.count(key))
         return CreateFolderResult::AlreadyExists;
@@ -179,11 +190,13 @@ CreateFolderResult FakeSystem::CreateFolder(const char* path) {
 
 bool FakeSystem::Exists(const char* path) {
     transcript.Add(std::string("exists? ") + path);
-    return FileExists(path) || FolderExists(path);
+    return WithinPathLimit(path) && (FileExists(path) || FolderExists(path));
 }
 
 RemoveResult FakeSystem::RemoveFile(const char* path) {
     transcript.Add(std::string("remove ") + path);
+    if (!WithinPathLimit(path))
+        return RemoveResult::NotFound; // as the file calls' ERROR_FILENAME_EXCED_RANGE is taken
     const std::string key = Key(path);
     if (m_folders.count(key))
         return RemoveResult::Failed; // as DeleteFile on a folder
@@ -198,6 +211,8 @@ RemoveResult FakeSystem::RemoveFile(const char* path) {
 
 bool FakeSystem::CopyToNewFile(const char* from, const char* to) {
     transcript.Add(std::string("copy ") + from + " -> " + to);
+    if (!WithinPathLimit(from) || !WithinPathLimit(to))
+        return false;
     auto source = m_files.find(Key(from));
     const std::string target = Key(to);
     if (source == m_files.end() || !m_folders.count(Parent(target)) || m_folders.count(target) ||
@@ -215,6 +230,8 @@ WindowsVersion FakeSystem::QueryVersion() {
 
 std::unique_ptr<InputStream> FakeSystem::OpenForReading(const char* path) {
     transcript.Add(std::string("open read ") + path);
+    if (!WithinPathLimit(path))
+        return nullptr;
     auto it = m_files.find(Key(path));
     if (it == m_files.end())
         return nullptr;
@@ -223,6 +240,8 @@ std::unique_ptr<InputStream> FakeSystem::OpenForReading(const char* path) {
 
 std::unique_ptr<OutputStream> FakeSystem::CreateNewFile(const char* path) {
     transcript.Add(std::string("create ") + path);
+    if (!WithinPathLimit(path))
+        return nullptr;
     const std::string key = Key(path);
     if (!m_folders.count(Parent(key)) || m_folders.count(key) || m_files.count(key))
         return nullptr;
@@ -233,8 +252,9 @@ std::unique_ptr<OutputStream> FakeSystem::CreateNewFile(const char* path) {
 }
 
 // The transcript names what is started, by which full path, and its whole command line:
-// "start C:\Windows\system32\cmd.exe | "C:\Windows\system32\cmd.exe" /d /v:off /c ""C:\Temp\x.bat""". As the
-// command processor would, it fails when the batch it is given is missing.
+// "start C:\Windows\system32\cmd.exe | "C:\Windows\system32\cmd.exe" /d /v:off /c ""C:\Temp\x.bat""". As on
+// Windows, the command processor starts whether or not the batch it is given is there; when it is not, the
+// command processor ends with exit code 1 and nothing of the batch happens.
 std::unique_ptr<StartedProcess> FakeSystem::Start(const HiddenStart& start) {
     FakeBatch batch;
     if (!batches.empty()) {
@@ -252,9 +272,15 @@ std::unique_ptr<StartedProcess> FakeSystem::Start(const HiddenStart& start) {
                    (start.output != nullptr ? " (output taken)" : ""));
     startFolders.push_back({start.workingFolder != nullptr ? start.workingFolder : "",
                             start.tempFolder != nullptr ? start.tempFolder : ""});
-    if (batch.failsToStart || !present) {
+    if (batch.failsToStart) {
         transcript.Add("start failed");
         return nullptr;
+    }
+    if (!present) {
+        transcript.Add("batch not found");
+        FakeBatch notFound;
+        notFound.exitCode = 1;
+        return std::make_unique<FakeProcess>(*this, std::move(notFound), start.output);
     }
     if (batch.onStart)
         batch.onStart();
@@ -300,6 +326,8 @@ private:
 StagingFolder FakeSystem::MakeStagingFolder(const char* path) {
     transcript.Add(std::string("make staging folder ") + path);
     StagingFolder result;
+    if (!WithinPathLimit(path))
+        return result;
     const std::string key = Key(path);
     const auto scripted = stagingFolderStatus.find(key);
     if (scripted != stagingFolderStatus.end()) {

@@ -1,6 +1,7 @@
 // In-memory fake of the Windows services: a small file system with Windows path rules (case-insensitive,
-// repeated backslashes read as one, relative paths against a current folder), scripted batch processes,
-// an INF folder and a port list. Every call is recorded in the transcript.
+// repeated backslashes read as one, relative paths against a current folder, no path of MAX_PATH characters
+// or more, as the ANSI file calls take them), scripted batch processes, an INF folder and a port list. Every
+// call is recorded in the transcript.
 #pragma once
 
 #include "core/system/SystemServices.h"
@@ -148,5 +149,6 @@ private:
     std::map<std::string, std::string> m_folders;
 
     std::unique_ptr<StartedProcess> Start(const HiddenStart& start);
+    bool WithinPathLimit(const std::string& path) const;
     static std::string Parent(const std::string& key);
 };
