@@ -44,6 +44,8 @@ class HeldWay {
 public:
     // `folder`: a full path, without a final backslash unless it is the drive or share itself.
     explicit HeldWay(const std::wstring& folder) {
+        if (folder.empty())
+            return;
         const std::wstring way = folder.back() == L'\\' ? folder : folder + L'\\';
         const size_t rootLength = RootLength(way);
         if (rootLength == 0)
