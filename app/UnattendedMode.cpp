@@ -1,5 +1,6 @@
 #include "app/UnattendedMode.h"
 
+#include "platform/ApplicationEventLog.h"
 #include "platform/LogFile.h"
 #include "platform/PackageFolder.h"
 #include "platform/PackageSecurity.h"
@@ -99,9 +100,13 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
     // Checked before anything else is done: a run whose log cannot be written would leave no trace. (A log
     // that cannot be opened changes nothing for help or a refused line: the exit code says more.)
     const std::unique_ptr<LogFile> logFile = OpenLogFile(request.logPath);
-    if (!answerOnly && !request.logPath.empty() && !logFile)
-        return kExitLogNotWritable;
     InstallLog log(WriterOf(logFile.get()), LocalTimeNow);
+    // An install or uninstall leaves an event in the Application log, also when its log is refused.
+    ActionEventReport event(request, WriteApplicationEvent);
+    if (!answerOnly && !request.logPath.empty() && !logFile) {
+        event.Write(kExitLogNotWritable, log);
+        return kExitLogNotWritable;
+    }
     const RunningAccount account = QueryRunningAccount();
     const bool interactiveDesktop = HasInteractiveDesktop(account);
     LogHeader(log, account, interactiveDesktop);
@@ -139,8 +144,9 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
         PassiveProgress passive(progressWindow);
         UnattendedInstallerUi ui(log, showsProgress ? &passive : nullptr);
         return RunUnattendedAction(request, ::IsUserAnAdmin() != FALSE,
-                                   packageFound ? package.finalPath : std::string(), system, ui, log);
+                                   packageFound ? package.finalPath : std::string(), system, ui, log, &event);
     } catch (const RunStopped& stopped) {
+        event.Write(stopped.exitCode, log);
         LogExitCode(log, stopped.exitCode);
         return stopped.exitCode;
     } catch (...) {

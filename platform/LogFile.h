@@ -9,10 +9,13 @@
 
 class LogFile {
 public:
-    // The elevated program must not append to a file that a link in a folder anyone can write to leads to: a
-    // reparse point as the log file is refused, and so are a second name of another file (a hard link) and a
-    // path that a junction or link on the way leads elsewhere. A file this call created for a refused path is
-    // deleted again, where the system can delete an open file (Vista on).
+    // The elevated program appends only to the file the path names, never to one a link leads to: every
+    // folder on the way from the drive or share down to the log's own folder must be a plain folder (no
+    // junction, symbolic link or mounted folder), held while the file is opened; the file must be no reparse
+    // point, no folder and no second name of another file (a hard link); and where the system can tell final
+    // paths (Vista on), the file's must be its folder's followed by its name: a file whose final path cannot
+    // be told there is refused. A file this call created for a refused path is deleted again, where the
+    // system can delete an open file (Vista on).
     explicit LogFile(const char* path);
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;

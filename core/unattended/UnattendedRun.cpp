@@ -26,7 +26,9 @@ void LogWindowsVersion(SystemServices& system, InstallLog& log) {
              ProductTypeName(version.productType) + ")");
 }
 
-int Finish(InstallLog& log, int exitCode) {
+int Finish(InstallLog& log, int exitCode, ActionEventReport* event) {
+    if (event != nullptr)
+        event->Write(exitCode, log);
     LogExitCode(log, exitCode);
     return exitCode;
 }
@@ -35,29 +37,36 @@ int Finish(InstallLog& log, int exitCode) {
 
 int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator,
                         const std::string& packageFolder, SystemServices& system, UnattendedInstallerUi& ui,
-                        InstallLog& log) {
+                        InstallLog& log, ActionEventReport* event) {
     LogWindowsVersion(system, log);
 
     if (request.action == UnattendedAction::Status) {
         WaitForStartingSpooler(system, log);
-        return Finish(log, AnswerStatus(request, system, log));
+        return Finish(log, AnswerStatus(request, system, log), event);
     }
     if (!isAdministrator) {
         log.Line(std::string("message: ") + kAdministratorRightsMessage);
-        return Finish(log, kExitNotAdministrator);
+        return Finish(log, kExitNotAdministrator, event);
     }
     // Removing what is not there leaves the machine as asked: a deployment tool's uninstall may run twice.
     if (request.action == UnattendedAction::Uninstall && !IsWidthInstalled(system, request.headSize)) {
         log.Line("driver for " + WidthText(request.headSize) + " is not installed: nothing to remove");
-        return Finish(log, kExitSuccess);
+        if (event != nullptr) {
+            event->SetVersionsBefore(WidthText(request.headSize) + ": not installed");
+            event->SetVersionsAfter(WidthText(request.headSize) + ": not installed");
+        }
+        return Finish(log, kExitSuccess, event);
     }
     // Nothing is staged or protected for a package that is not there.
     if (packageFolder.empty())
-        return Finish(log, kExitActionFailed);
+        return Finish(log, kExitActionFailed, event);
 
     // Help, a refused line and no switch at all never come here: RunUnattendedMode answers them.
     WaitForStartingSpooler(system, log);
-    const VersionsBefore versionsBefore = LogVersionsBefore(system, request, packageFolder, log);
+    std::string summary;
+    const VersionsBefore versionsBefore = LogVersionsBefore(system, request, packageFolder, log, &summary);
+    if (event != nullptr)
+        event->SetVersionsBefore(summary);
     DriverSequences sequences(system, ui);
     ActionRequest action;
     action.headSize = request.headSize;
@@ -76,6 +85,9 @@ int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator,
         result = sequences.OnUninstallAll(action);
     }
     ui.CloseProgressWindow();
-    LogVersionsAfter(system, request, versionsBefore, log);
-    return Finish(log, JudgeActionOutcome(result, log));
+    summary.clear();
+    LogVersionsAfter(system, request, versionsBefore, log, &summary);
+    if (event != nullptr)
+        event->SetVersionsAfter(summary);
+    return Finish(log, JudgeActionOutcome(result, log), event);
 }

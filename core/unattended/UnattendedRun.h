@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/system/SystemServices.h"
+#include "core/unattended/ApplicationEvent.h"
 #include "core/unattended/InstallLog.h"
 #include "core/unattended/UnattendedInstallerUi.h"
 #include "core/unattended/UnattendedRequest.h"
@@ -11,7 +12,8 @@
 // log gets a line per step.
 // `packageFolder` is the full path of the driver package the caller found and judged; without one (empty; the
 // caller has logged where it looked) an action that has something to do ends with 1603 before anything is
-// staged.
+// staged. `event`, where given, gets the versions before and after and is written, an install's or
+// uninstall's only, before the log's exit-code line.
 int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator,
                         const std::string& packageFolder, SystemServices& system, UnattendedInstallerUi& ui,
-                        InstallLog& log);
+                        InstallLog& log, ActionEventReport* event = nullptr);

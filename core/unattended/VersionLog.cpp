@@ -36,10 +36,17 @@ std::string InstallOutcome(const std::optional<VersionLine>& before, const Versi
     return "replaced " + Named(*before) + " with " + Named(after) + (order < 0 ? " (a downgrade)" : "");
 }
 
+// Adds "72 mm: text" to a summary line, after a "; " where it holds another width already.
+void Summarise(std::string* summary, int width, const std::string& text) {
+    if (summary == nullptr)
+        return;
+    *summary += (summary->empty() ? "" : "; ") + WidthText(width) + ": " + text;
+}
+
 } // namespace
 
 VersionsBefore LogVersionsBefore(SystemServices& system, const UnattendedRequest& request,
-                                 const std::string& packageFolder, InstallLog& log) {
+                                 const std::string& packageFolder, InstallLog& log, std::string* summary) {
     VersionsBefore before;
     for (int width = 0; width < kHeadSizeCount; ++width) {
         if (!AsksAbout(request, width))
@@ -47,10 +54,15 @@ VersionsBefore LogVersionsBefore(SystemServices& system, const UnattendedRequest
         std::string described;
         before.installed[width] = InstalledVersion(system, width, &described);
         // Uninstall All names only what is there; a single width is named either way.
-        if (before.installed[width] || request.action != UnattendedAction::UninstallAll)
-            log.Line("driver for " + WidthText(width) + " before: " +
-                     (before.installed[width] ? "installed, " + described : std::string("not installed")));
+        if (before.installed[width] || request.action != UnattendedAction::UninstallAll) {
+            const std::string state =
+                before.installed[width] ? "installed, " + described : std::string("not installed");
+            log.Line("driver for " + WidthText(width) + " before: " + state);
+            Summarise(summary, width, state);
+        }
     }
+    if (summary != nullptr && summary->empty())
+        *summary = "no width installed";
     if (request.action == UnattendedAction::Install) {
         const PackageDescription package =
             ReadPackageDescription(system, packageFolder + "\\" + kPackageDescriptionTemplate);
@@ -62,21 +74,24 @@ VersionsBefore LogVersionsBefore(SystemServices& system, const UnattendedRequest
 }
 
 void LogVersionsAfter(SystemServices& system, const UnattendedRequest& request, const VersionsBefore& before,
-                      InstallLog& log) {
+                      InstallLog& log, std::string* summary) {
     for (int width = 0; width < kHeadSizeCount; ++width) {
         if (!AsksAbout(request, width) ||
             (!before.installed[width] && request.action != UnattendedAction::Install))
             continue;
         std::string described;
         const std::optional<VersionLine> after = InstalledVersion(system, width, &described);
-        const std::string subject = "driver for " + WidthText(width) + " after: ";
+        std::string state;
         if (request.action == UnattendedAction::Install)
-            log.Line(subject + (after ? InstallOutcome(before.installed[width], *after) : "not installed"));
+            state = after ? InstallOutcome(before.installed[width], *after) : "not installed";
         else
-            log.Line(subject +
-                     (after ? "still installed, " + described
-                            : "removed " + (before.installed[width]->status == VersionLineStatus::Found
-                                                ? DescribeVersionLine(*before.installed[width])
-                                                : Named(*before.installed[width]))));
+            state = after ? "still installed, " + described
+                          : "removed " + (before.installed[width]->status == VersionLineStatus::Found
+                                              ? DescribeVersionLine(*before.installed[width])
+                                              : Named(*before.installed[width]));
+        log.Line("driver for " + WidthText(width) + " after: " + state);
+        Summarise(summary, width, state);
     }
+    if (summary != nullptr && summary->empty())
+        *summary = "no width installed";
 }

@@ -17,9 +17,12 @@ struct VersionsBefore {
 };
 
 // Logs the versions before the action (the widths it is about; an install also the package's) and keeps them.
-// `packageFolder`: the package an install reads.
+// `packageFolder`: the package an install reads. `summary`, where given, gets the installed versions on one
+// line ("72 mm: installed, version 1.0.0.1; 80 mm: not installed").
 VersionsBefore LogVersionsBefore(SystemServices& system, const UnattendedRequest& request,
-                                 const std::string& packageFolder, InstallLog& log);
-// Logs what the action left, against what was there before.
+                                 const std::string& packageFolder, InstallLog& log,
+                                 std::string* summary = nullptr);
+// Logs what the action left, against what was there before; `summary` as above ("72 mm: replaced 1.0.0.1
+// with 1.0.0.2").
 void LogVersionsAfter(SystemServices& system, const UnattendedRequest& request, const VersionsBefore& before,
-                      InstallLog& log);
+                      InstallLog& log, std::string* summary = nullptr);

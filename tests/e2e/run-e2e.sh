@@ -77,6 +77,10 @@ export BROVALIN_E2E_LINKED_TEMP='C:\brovalin-links\temp'
 # A package folder named Brovalin that leads to a folder of another name.
 mkdir -p "$links/packages/store/driver-2" && ln -sfn store/driver-2 "$links/packages/Brovalin" || exit 1
 export BROVALIN_E2E_LINKED_PACKAGES='C:\brovalin-links\packages'
+# A link whose name ends in a blank, to a folder of another name: Wine opens a path through it, yet its
+# long-path query cannot list that name. For the log's check of where its path leads.
+mkdir -p "$links/logs/kept/sub" && ln -sfn kept "$links/logs/link " || exit 1
+export BROVALIN_E2E_LINKED_LOGS='C:\brovalin-links\logs'
 export BROVALIN_E2E_PROGRAM="$program"
 export BROVALIN_E2E_PACKAGE="$root/tests/fixtures/Brovalin"
 (

@@ -39,11 +39,12 @@ protected:
     }
 
     // Each call is a program run of its own.
-    int RunUnattended(const UnattendedRequest& request, bool administrator = true) {
+    int RunUnattended(const UnattendedRequest& request, bool administrator = true,
+                      ActionEventReport* event = nullptr) {
         system.NewProgramRun();
         UnattendedInstallerUi unattendedUi(log, nullptr);
         return RunUnattendedAction(request, administrator, packageFound ? "Brovalin" : "", system,
-                                   unattendedUi, log);
+                                   unattendedUi, log, event);
     }
 
     bool Logged(const std::string& line) const {
@@ -250,6 +251,52 @@ TEST_F(UnattendedRun, InstallAndUninstallNameTheVersions) {
         const Lines package = LoggedStartingWith("driver package's ");
         versions.insert(versions.begin() + 1, package.begin(), package.end());
         EXPECT_EQ(versions, test.expected);
+    }
+}
+
+// The Application log's event names the versions the log names, and a failure to write it comes before the
+// exit code, which stays the action's.
+TEST_F(UnattendedRun, TheActionsEventNamesTheVersions) {
+    const struct {
+        const char* what;
+        UnattendedAction action;
+        bool installedBefore;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"upgrade", UnattendedAction::Install, true, "72 mm: installed, version 1.0.0.1",
+         "72 mm: replaced 1.0.0.1 with 1.0.0.2"},
+        {"uninstall all", UnattendedAction::UninstallAll, true, "72 mm: installed, version 1.0.0.1",
+         "72 mm: removed version 1.0.0.1"},
+        {"uninstall all, nothing installed", UnattendedAction::UninstallAll, false, "no width installed",
+         "no width installed"},
+        {"uninstall, not installed", UnattendedAction::Uninstall, false, "72 mm: not installed",
+         "72 mm: not installed"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        SetUp();
+        sink.lines.clear();
+        system.AddFile("Brovalin\\Brovalin.gpd",
+                       "*GPDFileVersion: \"1.0.0.2\"\n*ModelName: \"Brovalin #MM#mm\"\n");
+        if (test.installedBefore)
+            system.AddFile(SpoolerFile("72"), "*GPDFileVersion: \"1.0.0.1\"\r\n");
+        else
+            system.DeleteFromDisk(SpoolerFile("72"));
+        std::vector<ApplicationEvent> events;
+        ActionEventReport event(Request(test.action), [&](const ApplicationEvent& written) {
+            events.push_back(written);
+            return std::string("not written (error 5)");
+        });
+        EXPECT_EQ(RunUnattended(Request(test.action), true, &event), kExitSuccess);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_NE(events[0].text.find(std::string("\r\nBefore: ") + test.before + "\r\nAfter: " + test.after +
+                                      "\r\n"),
+                  std::string::npos)
+            << events[0].text;
+        ASSERT_GE(sink.lines.size(), 2u);
+        EXPECT_EQ(Lines(sink.lines.end() - 2, sink.lines.end()),
+                  (Lines{"Application event not written (error 5)", "exit code 0: success"}));
     }
 }
 
