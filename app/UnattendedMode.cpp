@@ -85,7 +85,7 @@ int AnswerWithoutAction(const UnattendedRequest& request, bool interactiveDeskto
     LogExitCode(log, exitCode);
 
     if (showBox) {
-        const std::string text = help ? kUnattendedUsage : request.problem + "\n\n" + kUnattendedUsage;
+        const std::string text = help ? UnattendedUsage() : request.problem + "\n\n" + UnattendedUsage();
         AfxMessageBox(text.c_str(), help ? MB_OK | MB_ICONINFORMATION : MB_OK);
     }
     return exitCode;
@@ -114,9 +114,12 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
         // not read for a case that does not arise. What the package holds runs as SYSTEM under a deployment
         // tool: only a package that no account but an administrator can change is run there, and it is read
         // from where it was judged.
+        UnattendedStart start;
+        start.isAdministrator = ::IsUserAnAdmin() != FALSE;
+        if (request.action == UnattendedAction::Uninstall)
+            start.widthInstalled = IsWidthInstalled(system, request.headSize);
         const bool needsPackage =
-            request.action != UnattendedAction::Status &&
-            !(request.action == UnattendedAction::Uninstall && !IsWidthInstalled(system, request.headSize));
+            request.action != UnattendedAction::Status && start.widthInstalled != std::optional<bool>(false);
         HeldPackage package;
         if (needsPackage)
             package = OpenPackage(request, log);
@@ -137,8 +140,9 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
         }
         PassiveProgress passive(progressWindow);
         UnattendedInstallerUi ui(log, showsProgress ? &passive : nullptr);
-        return RunUnattendedAction(request, ::IsUserAnAdmin() != FALSE,
-                                   packageFound ? package.finalPath : std::string(), system, ui, log);
+        if (packageFound)
+            start.packageFolder = package.finalPath;
+        return RunUnattendedAction(request, start, system, ui, log);
     } catch (const RunStopped& stopped) {
         LogExitCode(log, stopped.exitCode);
         return stopped.exitCode;

@@ -27,7 +27,7 @@ void DriverSequences::Install() {
     if (!ReadSelectedHeadSize())
         return EndAs(ActionStatus::Cancelled);
 
-    if (IsWidthInstalled(m_system, m_nHeadSize)) {
+    if (m_request.installed ? *m_request.installed : IsWidthInstalled(m_system, m_nHeadSize)) {
         if (m_ui.ShowMessage(kReinstallQuestion, MessageButtons::YesNo) != MessageAnswer::Yes) {
             // Nothing has been changed; the program ends as the user left it.
             m_result.message = kReinstallQuestion;

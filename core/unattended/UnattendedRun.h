@@ -3,15 +3,28 @@
 #pragma once
 
 #include "core/system/SystemServices.h"
+#include "core/unattended/ActionSummary.h"
 #include "core/unattended/InstallLog.h"
 #include "core/unattended/UnattendedInstallerUi.h"
 #include "core/unattended/UnattendedRequest.h"
 
+#include <optional>
+#include <string>
+
+// What the caller found out before the run, handed on so that nothing is looked at twice.
+struct UnattendedStart {
+    bool isAdministrator = false;
+    // The full path of the driver package the caller found and judged; empty: none (the caller has logged
+    // where it looked), and an action that has something to do ends with 1603 before anything is staged.
+    std::string packageFolder;
+    // Uninstall: whether the width was installed at the caller's look (which decided whether a package was
+    // needed); none: the run looks itself.
+    std::optional<bool> widthInstalled;
+};
+
 // Runs a valid request's action (Install, Uninstall, UninstallAll or Status) and answers its exit code; the
-// log gets a line per step.
-// `packageFolder` is the full path of the driver package the caller found and judged; without one (empty; the
-// caller has logged where it looked) an action that has something to do ends with 1603 before anything is
-// staged.
-int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator,
-                        const std::string& packageFolder, SystemServices& system, UnattendedInstallerUi& ui,
-                        InstallLog& log);
+// log gets a line per step and ends with what a fresh look after the action found. `summary`, when given,
+// receives what the finished action knows.
+int RunUnattendedAction(const UnattendedRequest& request, const UnattendedStart& start,
+                        SystemServices& system, UnattendedInstallerUi& ui, InstallLog& log,
+                        UnattendedActionSummary* summary = nullptr);

@@ -58,7 +58,7 @@ TEST_P(UnattendedBadCommandLineTest, WithoutQuietShowsTheProblemAndTheUsageThenE
     ASSERT_TRUE(WaitForMessageBox(&box));
     EXPECT_EQ(VisibleWindows(), std::vector<HWND>{box.window});
     EXPECT_EQ(box.title, kMessageBoxTitle);
-    EXPECT_EQ(box.text, std::string(GetParam().problem) + "\n\n" + kUnattendedUsage);
+    EXPECT_EQ(box.text, std::string(GetParam().problem) + "\n\n" + UnattendedUsage());
     EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
     ASSERT_TRUE(AnswerMessageBox(box, IDOK));
 

@@ -46,7 +46,7 @@ TEST_P(UnattendedHelpTest, ShowsTheUsageUnlessQuietAndEndsWithZero) {
     ASSERT_TRUE(WaitForMessageBox(&box));
     EXPECT_EQ(VisibleWindows(), std::vector<HWND>{box.window});
     EXPECT_EQ(box.title, kMessageBoxTitle);
-    EXPECT_EQ(box.text, kUnattendedUsage);
+    EXPECT_EQ(box.text, UnattendedUsage());
     EXPECT_STREQ(uidriver::IconName(box.icon), uidriver::IconName(uidriver::MessageBoxIcon::Information));
     EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
     ASSERT_TRUE(AnswerMessageBox(box, IDOK));

@@ -42,8 +42,9 @@ protected:
     int RunUnattended(const UnattendedRequest& request, bool administrator = true) {
         system.NewProgramRun();
         UnattendedInstallerUi unattendedUi(log, nullptr);
-        return RunUnattendedAction(request, administrator, packageFound ? "Brovalin" : "", system,
-                                   unattendedUi, log);
+        return RunUnattendedAction(request,
+                                   UnattendedStart{administrator, packageFound ? "Brovalin" : "", {}}, system,
+                                   unattendedUi, log, &summary);
     }
 
     bool Logged(const std::string& line) const {
@@ -60,6 +61,7 @@ protected:
         return found;
     }
 
+    UnattendedActionSummary summary;
     KeptLog sink;
     InstallLog& log = sink.log;
     bool packageFound = true;
@@ -184,49 +186,137 @@ TEST_F(UnattendedRun, ExitCodesOfTheActions) {
     }
 }
 
-// The versions before and after: the one installed, the package's, and what the action left.
-TEST_F(UnattendedRun, InstallAndUninstallNameTheVersions) {
+// The versions before, the package's, and the log's last word: what a fresh look after the action finds, in
+// words that the look bears out whatever the exit code.
+TEST_F(UnattendedRun, TheClosingLinesSayWhatTheLookAfterFinds) {
     const auto description = [](const char* version) {
         return "*GPDFileVersion: \"" + std::string(version) + "\"\r\n*ModelName: \"Brovalin 72mm\"\r\n";
+    };
+    const auto batches = [this](std::initializer_list<unsigned long> exitCodes) {
+        for (unsigned long exitCode : exitCodes)
+            system.batches.push_back(FakeBatch{0, false, false, exitCode, nullptr, ""});
     };
     const struct {
         const char* what;
         UnattendedAction action;
         const char* installedBefore; // nullptr: not installed
+        bool allowDowngrade;
+        std::function<void()> arrange;
+        int exitCode;
         Lines expected;
     } cases[] = {
         {"first install",
          UnattendedAction::Install,
          nullptr,
+         false,
+         nullptr,
+         kExitSuccess,
          {"driver for 72 mm before: not installed",
           "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
           "driver for 72 mm after: installed, version 1.0.0.2"}},
         {"upgrade",
          UnattendedAction::Install,
          "1.0.0.1",
+         false,
+         nullptr,
+         kExitSuccess,
          {"driver for 72 mm before: installed, version 1.0.0.1",
           "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
           "driver for 72 mm after: replaced 1.0.0.1 with 1.0.0.2"}},
-        {"downgrade",
+        {"downgrade refused",
          UnattendedAction::Install,
          "1.0.0.10",
+         false,
+         nullptr,
+         kExitNewerInstalled,
+         {"driver for 72 mm before: installed, version 1.0.0.10",
+          "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
+          "driver for 72 mm after: installed, version 1.0.0.10 (unchanged)"}},
+        {"downgrade allowed",
+         UnattendedAction::Install,
+         "1.0.0.10",
+         true,
+         nullptr,
+         kExitSuccess,
          {"driver for 72 mm before: installed, version 1.0.0.10",
           "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
           "driver for 72 mm after: replaced 1.0.0.10 with 1.0.0.2 (a downgrade)"}},
         {"same version",
          UnattendedAction::Install,
          "1.0.0.2.0",
+         false,
+         nullptr,
+         kExitSuccess,
          {"driver for 72 mm before: installed, version 1.0.0.2.0",
           "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
           "driver for 72 mm after: reinstalled version 1.0.0.2 (the same version)"}},
+        {"failed upgrade, the old driver in use",
+         UnattendedAction::Install,
+         "1.0.0.1",
+         false,
+         [this] { actingBatches = false; },
+         kExitActionFailed,
+         {"driver for 72 mm before: installed, version 1.0.0.1",
+          "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
+          "driver for 72 mm after: installed, version 1.0.0.1 (unchanged)"}},
+        {"failed upgrade, removed but not installed again",
+         UnattendedAction::Install,
+         "1.0.0.1",
+         false,
+         [&] {
+             batches({0, 1});
+         },
+         kExitActionFailed,
+         {"driver for 72 mm before: installed, version 1.0.0.1",
+          "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
+          // The install batch installs before it fails: the look shows it, the words never say "replaced".
+          "driver for 72 mm after: installed, version 1.0.0.2 (before: installed, version 1.0.0.1)"}},
+        {"upgrade pending the restart",
+         UnattendedAction::Install,
+         "1.0.0.1",
+         false,
+         [&] {
+             actingBatches = false;
+             batches({3010, 0});
+         },
+         kExitRestartRequired,
+         {"driver for 72 mm before: installed, version 1.0.0.1",
+          "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
+          "driver for 72 mm after: installed, version 1.0.0.1 (unchanged until the restart)"}},
+        {"another installation runs",
+         UnattendedAction::Install,
+         "1.0.0.1",
+         false,
+         [this] { system.guardHeldElsewhere = true; },
+         kExitInstallInProgress,
+         {"driver for 72 mm before: installed, version 1.0.0.1",
+          "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
+          "driver for 72 mm after: installed, version 1.0.0.1 (unchanged)"}},
         {"uninstall",
          UnattendedAction::Uninstall,
          "1.0.0.1",
+         false,
+         nullptr,
+         kExitSuccess,
          {"driver for 72 mm before: installed, version 1.0.0.1",
           "driver for 72 mm after: removed version 1.0.0.1"}},
+        {"uninstall pending the restart",
+         UnattendedAction::Uninstall,
+         "1.0.0.1",
+         false,
+         [&] {
+             actingBatches = false;
+             batches({3010});
+         },
+         kExitRestartRequired,
+         {"driver for 72 mm before: installed, version 1.0.0.1",
+          "driver for 72 mm after: installed, version 1.0.0.1 (unchanged until the restart)"}},
         {"uninstall all",
          UnattendedAction::UninstallAll,
          "1.0.0.1",
+         false,
+         nullptr,
+         kExitSuccess,
          {"driver for 72 mm before: installed, version 1.0.0.1",
           "driver for 72 mm after: removed version 1.0.0.1"}},
     };
@@ -234,19 +324,50 @@ TEST_F(UnattendedRun, InstallAndUninstallNameTheVersions) {
         SCOPED_TRACE(test.what);
         SetUp();
         sink.lines.clear();
+        system.batches.clear();
+        system.guardHeldElsewhere = false;
+        actingBatches = true;
         system.AddFile("Brovalin\\Brovalin.gpd",
                        "*GPDFileVersion: \"1.0.0.2\"\n*ModelName: \"Brovalin #MM#mm\"\n");
         if (test.installedBefore != nullptr)
             system.AddFile(SpoolerFile("72"), description(test.installedBefore));
         else
             system.DeleteFromDisk(SpoolerFile("72"));
+        if (test.arrange)
+            test.arrange();
+        UnattendedRequest request = Request(test.action);
+        request.allowDowngrade = test.allowDowngrade;
         // Uninstall All's batches for the other widths find nothing to remove.
-        EXPECT_EQ(RunUnattended(Request(test.action)), kExitSuccess);
+        EXPECT_EQ(RunUnattended(request), test.exitCode);
         Lines versions = LoggedStartingWith("driver for ");
         const Lines package = LoggedStartingWith("driver package's ");
         versions.insert(versions.begin() + 1, package.begin(), package.end());
         EXPECT_EQ(versions, test.expected);
+        // The last word before the exit code is the look after.
+        ASSERT_GE(sink.lines.size(), 2u);
+        EXPECT_EQ(sink.lines[sink.lines.size() - 2], test.expected.back());
+        EXPECT_EQ(summary.exitCode, test.exitCode);
     }
+}
+
+// What a finished action hands on beyond the log: the width, the exit code and both looks.
+TEST_F(UnattendedRun, TheSummaryCarriesTheLooksBeforeAndAfter) {
+    system.AddFile("Brovalin\\Brovalin.gpd", "*GPDFileVersion: \"1.0.0.2\"\n");
+    system.AddFile(SpoolerFile("72"), "*GPDFileVersion: \"1.0.0.1\"\r\n");
+    EXPECT_EQ(RunUnattended(Request(UnattendedAction::Install)), kExitSuccess);
+    EXPECT_EQ(summary.headSize, 3);
+    EXPECT_EQ(summary.exitCode, kExitSuccess);
+    EXPECT_EQ(summary.versionsBefore, "72 mm: version 1.0.0.1");
+    EXPECT_EQ(summary.versionsAfter, "72 mm: version 1.0.0.2");
+
+    EXPECT_EQ(RunUnattended(Request(UnattendedAction::UninstallAll)), kExitSuccess);
+    EXPECT_EQ(summary.headSize, -1);
+    EXPECT_EQ(summary.versionsBefore,
+              "48 mm: not installed; 54 mm: not installed; 56 mm: not installed; 72 mm: "
+              "version 1.0.0.2; 80 mm: not installed; 104 mm: not installed");
+    EXPECT_EQ(summary.versionsAfter,
+              "48 mm: not installed; 54 mm: not installed; 56 mm: not installed; 72 mm: "
+              "not installed; 80 mm: not installed; 104 mm: not installed");
 }
 
 // A driver in use survives its uninstall and keeps its description file: the reinstall's install runs, and
@@ -319,10 +440,10 @@ TEST_F(UnattendedRun, MissingPackageStopsBeforeAnythingIsStagedOrProtected) {
 }
 
 TEST_F(UnattendedRun, FileMessagesNameTheFile) {
-    system.DeleteFromDisk("Brovalin\\Brovalin.gpd");
+    system.DeleteFromDisk("Brovalin\\Brovalin.ini");
     EXPECT_EQ(RunUnattended(Request(UnattendedAction::Install)), kExitActionFailed);
     const auto named = std::find(sink.lines.begin(), sink.lines.end(),
-                                 "file Brovalin\\Brovalin.gpd cannot be opened for reading");
+                                 "file Brovalin\\Brovalin.ini cannot be opened for reading");
     ASSERT_NE(named, sink.lines.end()) << ::testing::PrintToString(sink.lines);
     EXPECT_EQ(*(named + 1), "message: Unable to open file");
 }
