@@ -350,6 +350,60 @@ TEST_F(UnattendedRun, TheClosingLinesSayWhatTheLookAfterFinds) {
     }
 }
 
+// An install that must not start runs nothing at all: no uninstall half, no purge, no staging, not even the
+// guard; the log says why and the look after finds the driver as it was.
+TEST_F(UnattendedRun, RefusedInstallsRunNothing) {
+    const std::string installed102 = "*GPDFileVersion: \"1.0.0.2\"\r\n";
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        bool allowDowngrade;
+        int exitCode;
+        std::string reason;
+    } cases[] = {
+        {"spooler does not answer",
+         [this] {
+             system.spooler = {SpoolerState::Stopped, SpoolerStartType::Manual};
+             system.portListStatus = PortListStatus::SpoolerNotRunning;
+         },
+         false, kExitActionFailed, "print spooler: does not answer: nothing was done (the install needs it)"},
+        {"newer driver installed",
+         [this] { system.AddFile("Brovalin\\Brovalin.gpd", "*GPDFileVersion: \"1.0.0.1\"\n"); }, false,
+         kExitNewerInstalled,
+         "the installed driver for 72 mm, version 1.0.0.2, is newer than the package's, version 1.0.0.1: "
+         "nothing "
+         "was done; /allowdowngrade installs the older version"},
+        {"installed driver held", [this] { system.HoldWithoutSharing(SpoolerFile("72")); }, false,
+         kExitActionFailed,
+         "which version of the driver for 72 mm is installed cannot be told: nothing was done; "
+         "/allowdowngrade "
+         "installs the package's over it"},
+        {"package's description file held", [this] { system.HoldWithoutSharing("Brovalin\\Brovalin.gpd"); },
+         true, kExitActionFailed, "the package's description file cannot be read: nothing was done"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        SetUp();
+        sink.lines.clear();
+        transcript.lines.clear();
+        system.AddFile(SpoolerFile("72"), installed102);
+        test.arrange();
+        UnattendedRequest request = Request(UnattendedAction::Install);
+        request.allowDowngrade = test.allowDowngrade;
+        EXPECT_EQ(RunUnattended(request), test.exitCode);
+        EXPECT_TRUE(Logged(test.reason)) << ::testing::PrintToString(sink.lines);
+        EXPECT_TRUE(BatchStarts().empty());
+        EXPECT_TRUE(transcript.Only("take guard").empty());
+        EXPECT_TRUE(transcript.Only("mkdir ").empty());
+        EXPECT_TRUE(transcript.Only("create ").empty());
+        EXPECT_EQ(system.Content(SpoolerFile("72")), installed102);
+        system.LetGo(SpoolerFile("72"));
+        system.LetGo("Brovalin\\Brovalin.gpd");
+        system.spooler = {SpoolerState::Running, SpoolerStartType::Automatic};
+        system.portListStatus = PortListStatus::Listed;
+    }
+}
+
 // What a finished action hands on beyond the log: the width, the exit code and both looks.
 TEST_F(UnattendedRun, TheSummaryCarriesTheLooksBeforeAndAfter) {
     system.AddFile("Brovalin\\Brovalin.gpd", "*GPDFileVersion: \"1.0.0.2\"\n");
