@@ -8,8 +8,8 @@ struct UnattendedActionSummary {
     int headSize = -1;
     int exitCode = 0;
     // The looks before and after the action, from LookText: "72 mm: version 1.0.0.2" (one entry per width,
-    // joined by "; "). Empty where the run did not come to look (a refused run: not an administrator, no
-    // package); /status has only the look before.
+    // joined by "; "). Empty where the run did not come to look at the drivers before acting on them: /status
+    // (its log has each width's answer), not an administrator, nothing to remove, no package.
     std::string versionsBefore;
     std::string versionsAfter;
 };

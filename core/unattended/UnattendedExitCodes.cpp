@@ -10,7 +10,7 @@ const ExitCodeEntry kExitCodes[] = {
     {kExitActionFailed, "the action failed"},
     {kExitInstallInProgress, "another installation is in progress"},
     {kExitLogNotWritable, "the log cannot be written"},
-    {kExitNewerInstalled, "a newer version is installed: nothing done (/allowdowngrade)"},
+    {kExitDowngradeRefused, "a newer version is installed: nothing done (/allowdowngrade)"},
     {kExitInvalidCommandLine, "invalid command line"},
     {kExitRestartInitiated, "success, the package's batch started a restart"},
     {kExitRestartRequired, "success, a restart of the computer completes it"},

@@ -16,7 +16,7 @@ constexpr int kExitActionFailed = 1603;
 constexpr int kExitInstallInProgress = 1618;
 constexpr int kExitLogNotWritable = 1622;
 // /install over a newer driver without /allowdowngrade: nothing is done.
-constexpr int kExitNewerInstalled = 1638;
+constexpr int kExitDowngradeRefused = 1638;
 constexpr int kExitInvalidCommandLine = 1639;
 constexpr int kExitRestartRequired = 3010; // done; a restart of the computer completes it
 

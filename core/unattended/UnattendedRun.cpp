@@ -56,10 +56,10 @@ InstallRefusal JudgeInstallOver(const UnattendedRequest& request, const Versions
         package.version.status != VersionLineStatus::Found ||
         CompareVersions(package.version.version, installed.version.version) >= 0)
         return {};
-    return {kExitNewerInstalled, "the installed driver for " + width + ", version " +
-                                     installed.version.version + ", is newer than the package's, version " +
-                                     package.version.version +
-                                     ": nothing was done; /allowdowngrade installs the older version"};
+    return {kExitDowngradeRefused, "the installed driver for " + width + ", version " +
+                                       installed.version.version + ", is newer than the package's, version " +
+                                       package.version.version +
+                                       ": nothing was done; /allowdowngrade installs the older version"};
 }
 
 } // namespace

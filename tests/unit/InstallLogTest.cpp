@@ -183,7 +183,7 @@ TEST(ExitCodeMeaning, EveryExitCodeHasItsWords) {
         {kExitNotInstalled, "not installed (/status)"},
         {kExitOlderVersion, "installed, older than asked for: an upgrade is due (/status)"},
         {kExitNewerVersion, "installed, newer than asked for (/status)"},
-        {kExitNewerInstalled, "a newer version is installed: nothing done (/allowdowngrade)"},
+        {kExitDowngradeRefused, "a newer version is installed: nothing done (/allowdowngrade)"},
         {kExitNotAdministrator, "not running with administrative rights"},
         {kExitActionFailed, "the action failed"},
         {kExitInstallInProgress, "another installation is in progress"},

@@ -228,7 +228,7 @@ TEST_F(UnattendedRun, TheClosingLinesSayWhatTheLookAfterFinds) {
          "1.0.0.10",
          false,
          nullptr,
-         kExitNewerInstalled,
+         kExitDowngradeRefused,
          {"driver for 72 mm before: installed, version 1.0.0.10",
           "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
           "driver for 72 mm after: installed, version 1.0.0.10 (unchanged)"}},
@@ -369,7 +369,7 @@ TEST_F(UnattendedRun, RefusedInstallsRunNothing) {
          false, kExitActionFailed, "print spooler: does not answer: nothing was done (the install needs it)"},
         {"newer driver installed",
          [this] { system.AddFile("Brovalin\\Brovalin.gpd", "*GPDFileVersion: \"1.0.0.1\"\n"); }, false,
-         kExitNewerInstalled,
+         kExitDowngradeRefused,
          "the installed driver for 72 mm, version 1.0.0.2, is newer than the package's, version 1.0.0.1: "
          "nothing "
          "was done; /allowdowngrade installs the older version"},
