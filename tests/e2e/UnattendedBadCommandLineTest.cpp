@@ -35,6 +35,10 @@ const BadCommandLine kBadCommandLines[] = {
     {"LogFileMissing", "/status 72 /log", "/log needs a file name"},
     {"PortWithoutInstall", "/status 72 /port USB001", "/port goes only with /install"},
     {"TwoActions", "/install 72 /uninstall 72", "Only one of /install, /uninstall and /status can be given"},
+    // A stray /? on a deployment line must not answer success for an action that did not run.
+    {"HelpBesideAnAction", "/install 72 /?",
+     "/? and /help go alone (or with options only), not with /install, /uninstall or /status: nothing was "
+     "done"},
 };
 
 class UnattendedBadCommandLineTest : public UnattendedFixture,

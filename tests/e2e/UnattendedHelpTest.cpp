@@ -24,8 +24,8 @@ void PrintTo(const HelpRequest& request, std::ostream* out) {
 const HelpRequest kHelpRequests[] = {
     {"QuestionMark", "/?", true},
     {"HelpInCapitals", "-HELP", true},
-    // Whoever asks for the usage gets it, whatever else the line holds.
-    {"WithAnInvalidAction", "/install 73 /?", true},
+    // Whoever asks for the usage gets it, whatever options the line holds (beside an action it is refused).
+    {"WithAnOption", "/log help.log /?", true},
     {"Quiet", "/? /quiet", false},
 };
 

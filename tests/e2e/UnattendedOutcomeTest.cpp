@@ -1,6 +1,6 @@
 // What an unattended run answers on a bad day, and what its log's last lines say: a batch that asks for a
 // restart with the driver's file still in use, an installed description file that another program holds, a
-// run turned away by another installation, a failed upgrade, and /? beside an action.
+// run turned away by another installation and a failed upgrade.
 #include "tests/e2e/support/ScratchFiles.h"
 #include "tests/e2e/support/StagingAttackerProcess.h"
 #include "tests/e2e/support/SystemState.h"
@@ -178,19 +178,6 @@ TEST_F(UnattendedOutcomeTest, TheLogsLastLinesAreALookAfterTheRun) {
     EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
               (std::vector<std::string>{std::string(kPlacedDriverAfter) + " (unchanged)",
                                         "exit code 1603: the action failed"}));
-}
-
-// A stray /? on a deployment line must not answer success for an action that did not run.
-TEST_F(UnattendedOutcomeTest, HelpBesideAnActionIsAnInvalidCommandLine) {
-    ObservedRun run;
-    ASSERT_TRUE(RunToEnd({"/install 72 /quiet /?", logPath()}, &run));
-    EXPECT_EQ(run.exitCode, kInvalidCommandLine);
-    EXPECT_TRUE(run.windows.empty()) << WindowsText(run.windows);
-    EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{});
-    EXPECT_EQ(InstalledWidths(), std::vector<std::string>{});
-    const std::vector<std::string> log = TextsOf(LogLines(logPath()));
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), "exit code 1639: invalid command line");
 }
 
 } // namespace
