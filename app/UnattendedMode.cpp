@@ -87,10 +87,17 @@ int AnswerWithoutAction(const UnattendedRequest& request, bool interactiveDeskto
     LogExitCode(log, exitCode);
 
     if (showBox) {
-        const std::string text = help ? kUnattendedUsage : request.problem + "\n\n" + kUnattendedUsage;
+        const std::string text = help ? UnattendedUsage() : request.problem + "\n\n" + UnattendedUsage();
         AfxMessageBox(text.c_str(), help ? MB_OK | MB_ICONINFORMATION : MB_OK);
     }
     return exitCode;
+}
+
+// What the event of a run that stopped before it looked at the drivers can tell: its exit code only.
+UnattendedActionSummary EndedBeforeItsLooks(int exitCode) {
+    UnattendedActionSummary summary;
+    summary.exitCode = exitCode;
+    return summary;
 }
 
 } // namespace
@@ -104,7 +111,7 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
     // An install or uninstall leaves an event in the Application log, also when its log is refused.
     ActionEventReport event(request, WriteApplicationEvent);
     if (!answerOnly && !request.logPath.empty() && !logFile) {
-        event.Write(kExitLogNotWritable, log);
+        event.Write(EndedBeforeItsLooks(kExitLogNotWritable), log);
         return kExitLogNotWritable;
     }
     const RunningAccount account = QueryRunningAccount();
@@ -120,9 +127,12 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
         // not read for a case that does not arise. What the package holds runs as SYSTEM under a deployment
         // tool: only a package that no account but an administrator can change is run there, and it is read
         // from where it was judged.
+        UnattendedStart start;
+        start.isAdministrator = ::IsUserAnAdmin() != FALSE;
+        if (request.action == UnattendedAction::Uninstall)
+            start.widthInstalled = IsWidthInstalled(system, request.headSize);
         const bool needsPackage =
-            request.action != UnattendedAction::Status &&
-            !(request.action == UnattendedAction::Uninstall && !IsWidthInstalled(system, request.headSize));
+            request.action != UnattendedAction::Status && start.widthInstalled != std::optional<bool>(false);
         HeldPackage package;
         if (needsPackage)
             package = OpenPackage(request, log);
@@ -143,15 +153,17 @@ int RunUnattendedMode(const UnattendedRequest& request, CPrinterInstallProgress&
         }
         PassiveProgress passive(progressWindow);
         UnattendedInstallerUi ui(log, showsProgress ? &passive : nullptr);
-        return RunUnattendedAction(request, ::IsUserAnAdmin() != FALSE,
-                                   packageFound ? package.finalPath : std::string(), system, ui, log, &event);
+        if (packageFound)
+            start.packageFolder = package.finalPath;
+        return RunUnattendedAction(request, start, system, ui, log, &event);
     } catch (const RunStopped& stopped) {
-        event.Write(stopped.exitCode, log);
+        event.Write(EndedBeforeItsLooks(stopped.exitCode), log);
         LogExitCode(log, stopped.exitCode);
         return stopped.exitCode;
     } catch (...) {
         return EndOfUnhandledException(kExitActionFailed, [&](const char* what) {
             log.Line(std::string("message: The run stopped on an unexpected error: ") + what);
+            event.Write(EndedBeforeItsLooks(kExitActionFailed), log);
             LogExitCode(log, kExitActionFailed);
         });
     }

@@ -46,6 +46,64 @@ private:
     bool m_good = true;
 };
 
+// An open that runs on a thread of its own, so that the caller can stop waiting for it. Whoever lets go of it
+// last (the caller, or the thread when the caller stopped waiting) closes what it opened and frees it.
+class PendingOpen {
+public:
+    explicit PendingOpen(const char* path) : m_path(path) {}
+    PendingOpen(const PendingOpen&) = delete;
+    PendingOpen& operator=(const PendingOpen&) = delete;
+
+    static DWORD WINAPI Run(void* parameter) {
+        auto* open = static_cast<PendingOpen*>(parameter);
+        open->Open();
+        open->Release();
+        return 0;
+    }
+    void Open() {
+        // The sharing the C runtime's fopen gives: a file another program writes to can still be read.
+        m_file = ::CreateFileA(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        m_error = m_file == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+    }
+    // After the open has come back: the file, now the caller's, or INVALID_HANDLE_VALUE.
+    HANDLE TakeFile() {
+        const HANDLE file = m_file;
+        m_file = INVALID_HANDLE_VALUE;
+        return file;
+    }
+    DWORD Error() const { return m_error; }
+    void Release() {
+        if (::InterlockedDecrement(&m_references) != 0)
+            return;
+        if (m_file != INVALID_HANDLE_VALUE)
+            ::CloseHandle(m_file);
+        delete this;
+    }
+
+private:
+    ~PendingOpen() = default;
+
+    volatile LONG m_references = 2; // the caller's and the thread's
+    std::string m_path;
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+    DWORD m_error = ERROR_SUCCESS;
+};
+
+ReadRefusal RefusalOf(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ReadRefusal::NotFound;
+    case ERROR_SHARING_VIOLATION:
+        return ReadRefusal::SharingViolation;
+    case ERROR_ACCESS_DENIED:
+        return ReadRefusal::AccessDenied;
+    default:
+        return ReadRefusal::Other;
+    }
+}
+
 } // namespace
 
 namespace Win32Files {
@@ -126,6 +184,35 @@ std::unique_ptr<InputStream> OpenForReading(const char* path) {
     if (file == INVALID_HANDLE_VALUE)
         return nullptr;
     return std::make_unique<FileInput>(file);
+}
+
+// Any user may open the spooler's driver folder's files, and one who holds an opportunistic lock on a file
+// makes every other open of it wait until the lock's break is acknowledged, which that user's program may
+// never do. CreateFile cannot be told not to wait (on any version back to XP), so the open runs on a thread
+// of its own and is waited for only so long; an open that comes back later is closed by that thread.
+OpenedForReading OpenToLook(const char* path) {
+    OpenedForReading opened;
+    auto* open = new PendingOpen(path);
+    const UniqueHandle thread(::CreateThread(nullptr, 0, &PendingOpen::Run, open, 0, nullptr));
+    if (!thread.valid()) {
+        // No thread to spare: the open is made here, unbounded, as every open was before.
+        open->Open();
+        open->Release();
+    } else if (::WaitForSingleObject(thread.get(), kLookWaitMilliseconds) != WAIT_OBJECT_0) {
+        open->Release();
+        opened.refusal = ReadRefusal::TimedOut;
+        return opened;
+    }
+    const HANDLE file = open->TakeFile();
+    const DWORD error = open->Error();
+    open->Release();
+    if (file == INVALID_HANDLE_VALUE) {
+        opened.refusal = RefusalOf(error);
+        opened.systemError = error;
+        return opened;
+    }
+    opened.stream = std::make_unique<FileInput>(file);
+    return opened;
 }
 
 std::unique_ptr<OutputStream> CreateNewFile(const char* path) {

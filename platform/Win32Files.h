@@ -22,6 +22,8 @@ RemoveResult RemoveFile(const char* path);
 bool CopyToNewFile(const char* from, const char* to);
 // Binary: the text-mode translation is done by the expansion itself, the same on every platform.
 std::unique_ptr<InputStream> OpenForReading(const char* path);
+// The same open, bounded by kLookWaitMilliseconds and with the reason for a refusal: see the definition.
+OpenedForReading OpenToLook(const char* path);
 // Every write checked down to the bytes the system took.
 std::unique_ptr<OutputStream> CreateNewFile(const char* path);
 

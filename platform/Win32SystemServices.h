@@ -48,6 +48,7 @@ public:
     std::unique_ptr<InputStream> OpenForReading(const char* path) override {
         return Win32Files::OpenForReading(path);
     }
+    OpenedForReading OpenToLook(const char* path) override { return Win32Files::OpenToLook(path); }
     std::unique_ptr<OutputStream> CreateNewFile(const char* path) override {
         return Win32Files::CreateNewFile(path);
     }

@@ -18,6 +18,10 @@ struct ActionRequest {
     // The port the install uses; none: the user chooses one in the port dialog, from the ports the system
     // lists.
     std::optional<std::string> port;
+    // Whether the width is installed, as the front end's own look just before found it; none: the action
+    // looks itself. (An unattended run has looked already and must not be told another answer by a second
+    // look.)
+    std::optional<bool> installed;
     // Where each step is told as it happens; nullptr: nowhere (the windows show the bar and the messages).
     ActionLog* log = nullptr;
 };

@@ -11,13 +11,19 @@
 // A description file is a few kilobytes; one larger than this is no driver's.
 constexpr size_t kMaxDescriptionBytes = 1 << 20;
 
-// The whole file, or nullopt when it cannot be read or is larger than kMaxDescriptionBytes.
-std::optional<std::string> ReadDescriptionFile(SystemServices& system, const char* path);
+// A description file's bytes, or why they cannot be had.
+struct DescriptionBytes {
+    std::optional<std::string> bytes; // nullopt: it cannot be read, or is larger than kMaxDescriptionBytes
+    std::string whyNot;               // then: why, for the log ("another program holds it open ...")
+};
+// The whole file, looked at with SystemServices::OpenToLook: another program's hold on it never stalls us.
+DescriptionBytes ReadDescriptionFile(SystemServices& system, const char* path);
 
 struct InstalledDescription {
     bool installed = false;           // the probe's answer, as /status gives it
     std::string path;                 // installed: the first of the spooler's folders that has it
     std::optional<std::string> bytes; // installed: its bytes; nullopt when they cannot be read (a folder)
+    std::string whyNot;               // installed, no bytes: why, for the log
     VersionLine version;              // of those bytes; Missing when they cannot be read
 };
 InstalledDescription ReadInstalledDescription(SystemServices& system, int headSize);
@@ -26,6 +32,7 @@ InstalledDescription ReadInstalledDescription(SystemServices& system, int headSi
 struct PackageDescription {
     std::string path;
     std::optional<std::string> bytes; // nullopt: it cannot be read
+    std::string whyNot;               // no bytes: why, for the log
     VersionLine version;
 };
 PackageDescription ReadPackageDescription(SystemServices& system, const std::string& path);

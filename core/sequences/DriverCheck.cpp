@@ -23,6 +23,16 @@ bool IsRestartCode(unsigned long exitCode) {
     return exitCode == kRestartRequired || exitCode == kRestartInitiated;
 }
 
+std::optional<event::BatchEnded> RestartAskedFor(const std::vector<event::BatchEnded>& batches,
+                                                 int headSize) {
+    std::optional<event::BatchEnded> asked;
+    for (const event::BatchEnded& run : batches) {
+        if (run.headSize == headSize && run.known && IsRestartCode(run.exitCode))
+            asked = run;
+    }
+    return asked;
+}
+
 std::optional<event::BatchEnded> LastRunFor(const std::vector<event::BatchEnded>& batches, int headSize) {
     std::optional<event::BatchEnded> last;
     for (const event::BatchEnded& run : batches) {
@@ -33,8 +43,8 @@ std::optional<event::BatchEnded> LastRunFor(const std::vector<event::BatchEnded>
 }
 
 bool SameBytes(SystemServices& system, const char* installed, const char* staged) {
-    const std::optional<std::string> installedBytes = ReadDescriptionFile(system, installed);
-    return installedBytes && installedBytes == ReadDescriptionFile(system, staged);
+    const std::optional<std::string> installedBytes = ReadDescriptionFile(system, installed).bytes;
+    return installedBytes && installedBytes == ReadDescriptionFile(system, staged).bytes;
 }
 
 // How a width's last batch ended, for the log: "batch <path> for 72 mm ended with exit code 0".
@@ -100,7 +110,45 @@ std::string FindingWindowText(const std::vector<WidthFinding>& findings) {
            ", and the drivers are still there. They " + kInUseWindowAdvice;
 }
 
+// The findings whose width does not wait for a restart: those the action failed.
+std::vector<WidthFinding> Failed(const std::vector<WidthFinding>& findings) {
+    std::vector<WidthFinding> failed;
+    for (const WidthFinding& finding : findings) {
+        if (!finding.restartAsked)
+            failed.push_back(finding);
+    }
+    return failed;
+}
+
+// What stays as it is until the restart, for the window: "the old driver for 72 mm stays installed".
+std::string PendingText(const std::vector<WidthFinding>& findings) {
+    std::string widths;
+    for (size_t i = 0; i < findings.size(); ++i) {
+        if (i > 0)
+            widths += i + 1 == findings.size() ? " and " : ", ";
+        widths += WidthText(findings[i].headSize);
+    }
+    switch (findings.front().state) {
+    case WidthState::NotInstalled:
+        return "the driver for " + widths + " is not installed";
+    case WidthState::StillInstalled:
+        return (findings.size() == 1 ? "the driver for " : "the drivers for ") + widths +
+               (findings.size() == 1 ? " stays" : " stay") + " installed";
+    case WidthState::OldDriverLeftOver:
+        break;
+    }
+    return "the old driver for " + widths + " stays installed";
+}
+
 } // namespace
+
+bool DriverCheck::Holds() const {
+    return !failedBatch && Failed(findings).empty();
+}
+
+bool DriverCheck::RestartPending() const {
+    return Holds() && !findings.empty();
+}
 
 bool IsWidthInstalled(SystemServices& system, int headSize) {
     char probeName[kProbeNameBufferSize];
@@ -117,20 +165,22 @@ DriverCheck CheckDrivers(SystemServices& system, CheckedAction action, int headS
             check.failedBatch = run;
         }
     }
+    const auto notAsAsked = [&](int width, WidthState state) {
+        check.findings.push_back({width, state, LastRunFor(batches, width), RestartAskedFor(batches, width)});
+    };
     if (action == CheckedAction::Install || action == CheckedAction::Reinstall) {
         char probeName[kProbeNameBufferSize];
         char installed[kNameBufferSize];
         if (!BuildProbeName(probeName, headSize) || !FindInstalledDriver(system, probeName, installed))
-            check.findings.push_back({headSize, WidthState::NotInstalled, LastRunFor(batches, headSize)});
+            notAsAsked(headSize, WidthState::NotInstalled);
         else if (action == CheckedAction::Reinstall && !SameBytes(system, installed, stagedDescription))
-            check.findings.push_back(
-                {headSize, WidthState::OldDriverLeftOver, LastRunFor(batches, headSize)});
+            notAsAsked(headSize, WidthState::OldDriverLeftOver);
         return check;
     }
     for (int width = 0; width < kHeadSizeCount; ++width) {
         const bool asked = action == CheckedAction::UninstallAll || width == headSize;
         if (asked && IsWidthInstalled(system, width))
-            check.findings.push_back({width, WidthState::StillInstalled, LastRunFor(batches, width)});
+            notAsAsked(width, WidthState::StillInstalled);
     }
     return check;
 }
@@ -147,6 +197,20 @@ std::string DescribeBatch(const std::string& batch, int headSize) {
 
 std::string FindingLogLine(const WidthFinding& finding) {
     const std::string width = WidthText(finding.headSize);
+    if (finding.restartAsked) {
+        const std::string asked =
+            HowItEnded(finding.restartAsked) + ": a restart of the computer completes it; ";
+        const char* const afterwards = "; /status tells afterwards";
+        switch (finding.state) {
+        case WidthState::NotInstalled:
+            return asked + "the driver for " + width + " is not installed until then" + afterwards;
+        case WidthState::StillInstalled:
+            return asked + "the driver for " + width + " stays installed until then (in use)" + afterwards;
+        case WidthState::OldDriverLeftOver:
+            break;
+        }
+        return asked + "the old driver for " + width + " stays installed until then (in use)" + afterwards;
+    }
     switch (finding.state) {
     case WidthState::NotInstalled:
         return HowItEnded(finding.lastRun) + " but the driver for " + width + " is not installed";
@@ -167,11 +231,15 @@ std::string RestartLogLine(unsigned long restartCode) {
 }
 
 std::string CompletionText(const DriverCheck& check, const char* templateText) {
-    if (!check.findings.empty())
-        return FindingWindowText(check.findings);
+    const std::vector<WidthFinding> failed = Failed(check.findings);
+    if (!failed.empty())
+        return FindingWindowText(failed);
     if (check.failedBatch)
         return HowItEndedShort(check.failedBatch) + " for " + WidthText(check.failedBatch->headSize) +
                ": the driver package reported a failure. " + kPackageWindowAdvice;
+    if (check.RestartPending())
+        return std::string(templateText) + "\n" + "A" + kRestartCompletes + " (batch exit code " +
+               std::to_string(check.restartCode) + "); until then " + PendingText(check.findings) + ".";
     if (check.restartCode != 0)
         return std::string(templateText) + "\n" + "A" + kRestartCompletes + " (batch exit code " +
                std::to_string(check.restartCode) + ").";

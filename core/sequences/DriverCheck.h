@@ -21,6 +21,9 @@ struct WidthFinding {
     int headSize;
     WidthState state;
     std::optional<event::BatchEnded> lastRun; // the last batch that ran for that width, if any
+    // A batch for that width that ended with 3010 or 1641: the file it replaces or removes is in use and goes
+    // at the restart, so the width is pending, not failed.
+    std::optional<event::BatchEnded> restartAsked;
 };
 
 struct DriverCheck {
@@ -29,7 +32,9 @@ struct DriverCheck {
     std::optional<event::BatchEnded> failedBatch;
     // The highest restart code (3010: a restart completes it; 1641: the batch started one), or 0.
     unsigned long restartCode = 0;
-    bool Holds() const { return findings.empty() && !failedBatch; }
+    // No failed batch, and every width is as asked or waits only for the restart its batch asked for.
+    bool Holds() const;
+    bool RestartPending() const;
 };
 
 // Whether the driver of that head-size index is installed, as /status tells.
@@ -46,7 +51,7 @@ std::string WidthText(int headSize);
 // "batch <path> for 72 mm": a batch and the width it ran for, as the log names it.
 std::string DescribeBatch(const std::string& batch, int headSize);
 
-// The unattended log's line for a finding.
+// The unattended log's line for a finding (a pending one says what stays as it is until the restart).
 std::string FindingLogLine(const WidthFinding& finding);
 // The unattended log's line for a restart code.
 std::string RestartLogLine(unsigned long restartCode);

@@ -32,7 +32,7 @@ void DriverSequences::Install() {
     if (m_request.port && Stopped(PortNameRefusal(*m_request.port)))
         return;
 
-    if (IsWidthInstalled(m_system, m_nHeadSize)) {
+    if (m_request.installed ? *m_request.installed : IsWidthInstalled(m_system, m_nHeadSize)) {
         if (m_ui.ShowMessage(kReinstallQuestion, MessageButtons::YesNo) != MessageAnswer::Yes) {
             // Nothing has been changed; the program ends as the user left it.
             m_result.endsRun = true;

@@ -36,7 +36,7 @@ void DriverSequences::Uninstall() {
     if (!ReadSelectedHeadSize())
         return EndAs(ActionStatus::Cancelled);
 
-    if (!IsWidthInstalled(m_system, m_nHeadSize)) {
+    if (!(m_request.installed ? *m_request.installed : IsWidthInstalled(m_system, m_nHeadSize))) {
         m_ui.ShowMessage(kDriverNotInstalledMessage, MessageButtons::Ok);
         return EndAs(ActionStatus::NothingToDo);
     }

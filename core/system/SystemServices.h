@@ -37,6 +37,24 @@ public:
     virtual size_t Read(void* buffer, size_t size) = 0;
 };
 
+// Why a file could not be opened for reading.
+enum class ReadRefusal {
+    None,             // opened
+    NotFound,         // no file of that name, or a folder on its way is missing
+    SharingViolation, // another program holds it open without sharing it for reading
+    AccessDenied,
+    TimedOut, // the open did not come back within kLookWaitMilliseconds: another program's hold
+    Other,
+};
+// The longest an open for a look waits: another program's opportunistic lock on the file makes an open wait
+// until that program lets go, which it may never do.
+constexpr unsigned kLookWaitMilliseconds = 5000;
+struct OpenedForReading {
+    std::unique_ptr<InputStream> stream; // set when opened
+    ReadRefusal refusal = ReadRefusal::None;
+    unsigned long systemError = 0; // the system's own error code, where it gave one
+};
+
 class OutputStream {
 public:
     virtual ~OutputStream() = default;
@@ -183,6 +201,9 @@ public:
 
     // nullptr when the file cannot be opened.
     virtual std::unique_ptr<InputStream> OpenForReading(const char* path) = 0;
+    // Opens a file for reading as a look at it (a description file another program may hold): waits at most
+    // kLookWaitMilliseconds, and tells why it could not be opened.
+    virtual OpenedForReading OpenToLook(const char* path) = 0;
     // Creates a new file; nullptr when it cannot be created, also when it exists.
     virtual std::unique_ptr<OutputStream> CreateNewFile(const char* path) = 0;
 

@@ -3,8 +3,10 @@
 #include "core/unattended/UnattendedExitCodes.h"
 
 int JudgeActionOutcome(const ActionResult& result, InstallLog& log) {
-    if (result.status == ActionStatus::Busy)
+    if (result.status == ActionStatus::Busy) {
+        log.Line("nothing was done: another installation holds the machine; try again later");
         return kExitInstallInProgress;
+    }
     // The width was not installed, or the installed driver was kept: the machine is as asked.
     if (result.status == ActionStatus::NothingToDo)
         return kExitSuccess;

@@ -6,8 +6,6 @@
 
 namespace {
 
-// Another version of the product is already installed, as the system's installer says it.
-constexpr int kExitOtherVersionInstalled = 1638;
 // Each text from outside the program (a path, a version line) on one line of the event, as in the log.
 constexpr size_t kMaxPartChars = 600;
 
@@ -48,7 +46,7 @@ ApplicationEventType ApplicationEventTypeOf(int exitCode) {
     case kExitRestartInitiated:
         return ApplicationEventType::Information;
     case kExitInstallInProgress:
-    case kExitOtherVersionInstalled:
+    case kExitDowngradeRefused:
         return ApplicationEventType::Warning;
     default:
         break;
@@ -75,11 +73,13 @@ ActionEventReport::ActionEventReport(const UnattendedRequest& request, Applicati
     m_facts.logPath = request.logPath;
 }
 
-void ActionEventReport::Write(int exitCode, InstallLog& log) {
+void ActionEventReport::Write(const UnattendedActionSummary& summary, InstallLog& log) {
     if (!m_due || !m_writer)
         return;
     m_due = false;
-    m_facts.exitCode = exitCode;
+    m_facts.exitCode = summary.exitCode;
+    m_facts.versionsBefore = summary.versionsBefore;
+    m_facts.versionsAfter = summary.versionsAfter;
     const std::string problem = m_writer(ApplicationEventOf(m_facts));
     if (!problem.empty())
         log.Line("Application event " + problem);

@@ -2,6 +2,7 @@
 // the results of the system's own installer: its ID, type and text are built here, platform/ writes it.
 #pragma once
 
+#include "core/unattended/ActionSummary.h"
 #include "core/unattended/InstallLog.h"
 #include "core/unattended/UnattendedRequest.h"
 
@@ -13,8 +14,8 @@ struct ApplicationEventFacts {
     UnattendedAction action = UnattendedAction::Install; // Install, Uninstall or UninstallAll
     int headSize = 0;                                    // the width, unless UninstallAll
     int exitCode = 0;
-    std::string versionsBefore; // "72 mm: installed, version 1.0.0.1"; empty: not read
-    std::string versionsAfter;  // "72 mm: replaced 1.0.0.1 with 1.0.0.2"; empty: not read
+    std::string versionsBefore; // "72 mm: version 1.0.0.1"; empty: not read
+    std::string versionsAfter;  // "72 mm: version 1.0.0.2"; empty: not read
     std::string logPath;        // as /log gave it; empty: no log
 };
 
@@ -49,11 +50,10 @@ class ActionEventReport {
 public:
     ActionEventReport(const UnattendedRequest& request, ApplicationEventWriter writer);
 
-    void SetVersionsBefore(std::string text) { m_facts.versionsBefore = std::move(text); }
-    void SetVersionsAfter(std::string text) { m_facts.versionsAfter = std::move(text); }
-    // Writes the event with that exit code, the first time only. An event that cannot be written fails
-    // nothing: the log says so, and the run ends as it would have.
-    void Write(int exitCode, InstallLog& log);
+    // Writes the event with what the finished action knows (its exit code, the looks before and after), the
+    // first time only. An event that cannot be written fails nothing: the log says so, and the run ends as it
+    // would have.
+    void Write(const UnattendedActionSummary& summary, InstallLog& log);
 
 private:
     ApplicationEventFacts m_facts;

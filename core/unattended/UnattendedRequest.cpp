@@ -8,7 +8,19 @@
 
 namespace {
 
-enum class Switch { Install, Uninstall, Status, Port, Log, Package, Version, Quiet, Passive, Help };
+enum class Switch {
+    Install,
+    Uninstall,
+    Status,
+    Port,
+    Log,
+    Package,
+    Version,
+    AllowDowngrade,
+    Quiet,
+    Passive,
+    Help
+};
 
 struct SwitchInfo {
     const char* name; // lower case, without the leading '/' or '-'
@@ -25,6 +37,7 @@ const SwitchInfo kSwitches[] = {
     {"log", Switch::Log, "a file name", UnattendedAction::None},
     {"package", Switch::Package, "a folder", UnattendedAction::None},
     {"version", Switch::Version, "a version number", UnattendedAction::None},
+    {"allowdowngrade", Switch::AllowDowngrade, nullptr, UnattendedAction::None},
     {"quiet", Switch::Quiet, nullptr, UnattendedAction::None},
     {"passive", Switch::Passive, nullptr, UnattendedAction::None},
     {"?", Switch::Help, nullptr, UnattendedAction::None},
@@ -190,6 +203,9 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
                                " is not a version: use numbers separated by dots, like 1.0.0.2");
             request.version = value;
             break;
+        case Switch::AllowDowngrade:
+            request.allowDowngrade = true;
+            break;
         case Switch::Quiet:
             quiet = true;
             break;
@@ -206,6 +222,8 @@ UnattendedRequest ParseStrictly(const std::vector<std::string>& arguments) {
                        " needs an action: /install, /uninstall or /status");
     if (portGiven && request.action != UnattendedAction::Install)
         return Invalid("/port goes only with /install");
+    if (request.allowDowngrade && request.action != UnattendedAction::Install)
+        return Invalid("/allowdowngrade goes only with /install");
     if (!request.version.empty() && request.action != UnattendedAction::Status)
         return Invalid("/version goes only with /status");
     if (!request.version.empty() && !request.packagePath.empty())
@@ -236,7 +254,10 @@ UnattendedRequest ParseCommandLine(const std::vector<std::string>& arguments) {
     // Words without any switch: the interactive program, as shortcuts with extra words always had it.
     if (!HasSwitch(arguments))
         return request;
-    if (HasSwitch(arguments, {"?", "help"}))
+    if (HasSwitch(arguments, {"?", "help"}) && HasSwitch(arguments, {"install", "uninstall", "status"}))
+        request = Invalid("/? and /help go alone (or with options only), not with /install, /uninstall or "
+                          "/status: nothing was done");
+    else if (HasSwitch(arguments, {"?", "help"}))
         request.action = UnattendedAction::Help;
     else
         request = ParseStrictly(arguments);

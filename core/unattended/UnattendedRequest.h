@@ -22,6 +22,8 @@ struct UnattendedRequest {
     std::string logPath;     // empty: no log; a refused line and Help have one when their /log parsed
     std::string packagePath; // /package: the driver package folder; empty: looked for (with /status: none)
     std::string version;     // /version: the dotted number /status compares with; empty: none asked for
+    // /allowdowngrade: /install goes ahead over a newer driver, or one whose version cannot be read.
+    bool allowDowngrade = false;
     // Help or a refused line: the usage box may be shown, since neither /quiet nor /passive is on the line.
     // (Whether there is a desktop to show it on is the caller's to tell.)
     bool usageBoxAllowed = false;
@@ -39,8 +41,8 @@ std::string QuotedArgument(const std::string& argument);
 // Reads the arguments that follow the program's name. The rules, strict for everything that looks like a
 // switch because an unattended run has nobody to ask:
 // - An argument starting with '/' or '-' is a switch, matched case-insensitively: /install, /uninstall,
-//   /status, /port, /log, /package, /version, /quiet, /passive, /? and /help. Any other (/x, --install,
-//   /log:file) is invalid.
+//   /status, /port, /log, /package, /version, /allowdowngrade, /quiet, /passive, /? and /help. Any other (/x,
+//   --install, /log:file) is invalid.
 // - /install, /uninstall, /status, /port, /log, /package and /version take the next argument as their value.
 // A value
 //   that is missing or starts with '/' or '-' is invalid (a forgotten value must not swallow the next switch;
@@ -57,11 +59,14 @@ std::string QuotedArgument(const std::string& argument);
 // - One action only. /port only with /install; the port is not empty, has at most kMaxPortNameChars
 //   characters and passes IsSafePortName. /quiet, /passive and /log only with an action; not /quiet with
 //   /passive. No switch twice.
-// - /? or /help anywhere gives Help and the rest is not judged: whoever asks for the usage gets it.
+// - /allowdowngrade takes no value; only with /install.
+// - /? or /help gives Help and the rest is not judged (whoever asks for the usage gets it), unless the line
+//   also names an action (/install, /uninstall or /status): a deployment line that carries a stray /? must
+//   not report success for an action that did not run, so that line is invalid.
 // - Help and a refused line allow the usage box only without /quiet and /passive anywhere on the line (ui is
 //   Quiet when /quiet is there), so a deployment line never waits on a box; they keep the first /log whose
 //   value parses, so that the reason can be logged.
 UnattendedRequest ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The usage text: the switches, examples and exit codes, for the usage message box.
-extern const char kUnattendedUsage[];
+std::string UnattendedUsage();

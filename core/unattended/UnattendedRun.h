@@ -8,12 +8,24 @@
 #include "core/unattended/UnattendedInstallerUi.h"
 #include "core/unattended/UnattendedRequest.h"
 
+#include <optional>
+#include <string>
+
+// What the caller found out before the run, handed on so that nothing is looked at twice.
+struct UnattendedStart {
+    bool isAdministrator = false;
+    // The full path of the driver package the caller found and judged; empty: none (the caller has logged
+    // where it looked), and an action that has something to do ends with 1603 before anything is staged.
+    std::string packageFolder;
+    // Uninstall: whether the width was installed at the caller's look (which decided whether a package was
+    // needed); none: the run looks itself.
+    std::optional<bool> widthInstalled;
+};
+
 // Runs a valid request's action (Install, Uninstall, UninstallAll or Status) and answers its exit code; the
-// log gets a line per step.
-// `packageFolder` is the full path of the driver package the caller found and judged; without one (empty; the
-// caller has logged where it looked) an action that has something to do ends with 1603 before anything is
-// staged. `event`, where given, gets the versions before and after and is written, an install's or
-// uninstall's only, before the log's exit-code line.
-int RunUnattendedAction(const UnattendedRequest& request, bool isAdministrator,
-                        const std::string& packageFolder, SystemServices& system, UnattendedInstallerUi& ui,
-                        InstallLog& log, ActionEventReport* event = nullptr);
+// log gets a line per step and ends with what a fresh look after the action found. `event`, where given, gets
+// the looks before and after and is written, an install's or uninstall's only, before the log's exit-code
+// line.
+int RunUnattendedAction(const UnattendedRequest& request, const UnattendedStart& start,
+                        SystemServices& system, UnattendedInstallerUi& ui, InstallLog& log,
+                        ActionEventReport* event = nullptr);

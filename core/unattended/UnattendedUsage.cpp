@@ -1,7 +1,10 @@
+#include "core/unattended/UnattendedExitCodes.h"
 #include "core/unattended/UnattendedRequest.h"
 
+namespace {
+
 // Shown in a message box: short lines, no tabs (a box's proportional font does not line them up).
-const char kUnattendedUsage[] =
+const char kUsageStart[] =
     "BrovalinPrintInstaller.exe [action] [options]\n"
     "\n"
     "Actions:\n"
@@ -17,26 +20,26 @@ const char kUnattendedUsage[] =
     "  /log FILE   add a line to FILE for each step\n"
     "  /package FOLDER   the driver package folder (Brovalin); default: the one\n"
     "    beside the program; with /status: exit code 2 when the installed\n"
-    "    driver's version is not that package's\n"
-    "  /version V   with /status: exit code 2 when the installed driver's\n"
-    "    version is not V (a dotted number, like 1.0.0.2)\n"
-    "  /? or /help   this text\n"
+    "    driver is older than that package's, 3 when newer\n"
+    "  /version V   with /status: exit code 2 when the installed driver is\n"
+    "    older than V, 3 when newer (a dotted number, like 1.0.0.2)\n"
+    "  /allowdowngrade   with /install: install also over a newer driver,\n"
+    "    or over one whose version cannot be read\n"
+    "  /? or /help   this text, alone or with options only\n"
     "\n"
     "Examples:\n"
     "  BrovalinPrintInstaller.exe /install 72 /port USB002 /quiet /log \"C:\\Windows\\Logs\\b.log\"\n"
     "  BrovalinPrintInstaller.exe /uninstall all /quiet\n"
     "  BrovalinPrintInstaller.exe /status 72 /package \"\\\\server\\drivers\\Brovalin\"\n"
     "\n"
-    "Exit codes:\n"
-    "  0  success\n"
-    "  1  /status: not installed\n"
-    "  2  /status: installed with another version\n"
-    "  740  not started as an administrator\n"
-    "  1603  the action failed\n"
-    "  1618  another installation is in progress\n"
-    "  1622  the log file cannot be written\n"
-    "  1639  invalid command line\n"
-    "  1641  success; the package started a restart\n"
-    "  3010  success; a restart completes it\n"
-    "\n"
-    "Without any switch the installer window opens.";
+    "Exit codes:\n";
+const char kUsageEnd[] = "\nWithout any switch the installer window opens.";
+
+} // namespace
+
+std::string UnattendedUsage() {
+    std::string usage = kUsageStart;
+    for (size_t i = 0; i < kExitCodeCount; ++i)
+        usage += "  " + std::to_string(kExitCodes[i].code) + "  " + kExitCodes[i].meaning + "\n";
+    return usage + kUsageEnd;
+}

@@ -97,6 +97,7 @@ public:
     std::unique_ptr<InputStream> OpenForReading(const char* path) override {
         return m_real.OpenForReading(path);
     }
+    OpenedForReading OpenToLook(const char* path) override { return m_real.OpenToLook(path); }
     std::unique_ptr<OutputStream> CreateNewFile(const char* path) override {
         return m_real.CreateNewFile(path);
     }

@@ -35,6 +35,10 @@ const BadCommandLine kBadCommandLines[] = {
     {"LogFileMissing", "/status 72 /log", "/log needs a file name"},
     {"PortWithoutInstall", "/status 72 /port USB001", "/port goes only with /install"},
     {"TwoActions", "/install 72 /uninstall 72", "Only one of /install, /uninstall and /status can be given"},
+    // A stray /? on a deployment line must not answer success for an action that did not run.
+    {"HelpBesideAnAction", "/install 72 /?",
+     "/? and /help go alone (or with options only), not with /install, /uninstall or /status: nothing was "
+     "done"},
 };
 
 class UnattendedBadCommandLineTest : public UnattendedFixture,
@@ -58,7 +62,7 @@ TEST_P(UnattendedBadCommandLineTest, WithoutQuietShowsTheProblemAndTheUsageThenE
     ASSERT_TRUE(WaitForMessageBox(&box));
     EXPECT_EQ(VisibleWindows(), std::vector<HWND>{box.window});
     EXPECT_EQ(box.title, kMessageBoxTitle);
-    EXPECT_EQ(box.text, std::string(GetParam().problem) + "\n\n" + kUnattendedUsage);
+    EXPECT_EQ(box.text, std::string(GetParam().problem) + "\n\n" + UnattendedUsage());
     EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
     ASSERT_TRUE(AnswerMessageBox(box, IDOK));
 

@@ -24,8 +24,8 @@ void PrintTo(const HelpRequest& request, std::ostream* out) {
 const HelpRequest kHelpRequests[] = {
     {"QuestionMark", "/?", true},
     {"HelpInCapitals", "-HELP", true},
-    // Whoever asks for the usage gets it, whatever else the line holds.
-    {"WithAnInvalidAction", "/install 73 /?", true},
+    // Whoever asks for the usage gets it, whatever options the line holds (beside an action it is refused).
+    {"WithAnOption", "/log help.log /?", true},
     {"Quiet", "/? /quiet", false},
 };
 
@@ -46,7 +46,7 @@ TEST_P(UnattendedHelpTest, ShowsTheUsageUnlessQuietAndEndsWithZero) {
     ASSERT_TRUE(WaitForMessageBox(&box));
     EXPECT_EQ(VisibleWindows(), std::vector<HWND>{box.window});
     EXPECT_EQ(box.title, kMessageBoxTitle);
-    EXPECT_EQ(box.text, kUnattendedUsage);
+    EXPECT_EQ(box.text, UnattendedUsage());
     EXPECT_STREQ(uidriver::IconName(box.icon), uidriver::IconName(uidriver::MessageBoxIcon::Information));
     EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
     ASSERT_TRUE(AnswerMessageBox(box, IDOK));

@@ -32,7 +32,7 @@ TEST_F(UnattendedStatusTest, Answers1BeforeAndZeroAfterAnInstall) {
         if (text.rfind("driver for 72 mm is ", 0) == 0)
             answers.push_back(text);
     }
-    EXPECT_EQ(ends, (std::vector<std::string>{"exit code 1: not installed", "exit code 0: success",
+    EXPECT_EQ(ends, (std::vector<std::string>{"exit code 1: not installed (/status)", "exit code 0: success",
                                               "exit code 0: success"}));
     EXPECT_EQ(answers, (std::vector<std::string>{"driver for 72 mm is not installed",
                                                  "driver for 72 mm is installed, version 1.0.0.1"}));

@@ -13,7 +13,9 @@ namespace e2e {
 namespace unattended {
 namespace {
 
-constexpr DWORD kOtherVersion = 2;
+constexpr DWORD kOtherVersion = 2; // installed, older than asked for
+constexpr DWORD kNewerInstalledStatus = 3;
+constexpr DWORD kNewerInstalled = 1638;
 // The sample package's version, and the one a newer package carries.
 constexpr char kPackageVersion[] = "1.0.0.1";
 constexpr char kNewerVersion[] = "1.0.0.2";
@@ -106,6 +108,34 @@ TEST_F(UnattendedVersionTest, StatusTellsAnOlderDriverAndAnUpgradeMakesItCurrent
     ASSERT_FALSE(answers.empty());
     EXPECT_EQ(answers[4], "driver for 72 mm is installed, version 1.0.0.1, older than the package's version, "
                           "1.0.0.2");
+}
+
+// A share left at an old package meets a till with a newer driver: /status says 3 (nothing to upgrade), the
+// install refuses with 1638 and runs nothing, and only /allowdowngrade installs the older version.
+TEST_F(UnattendedVersionTest, AnOlderPackageDoesNotReplaceANewerDriverUnlessAllowed) {
+    const std::string current = JoinPath(workFolder(), "Brovalin");
+    const std::string newer = MakeNewerPackage();
+    ASSERT_EQ(ExitCodeOf("/install 72 /package \"" + newer + "\""), kSuccess);
+    const size_t batchRuns = FixtureLogLines().size();
+
+    EXPECT_EQ(ExitCodeOf("/status 72 /package \"" + current + "\""), kNewerInstalledStatus);
+    EXPECT_EQ(ExitCodeOf("/status 72 /version 1.0.0.1"), kNewerInstalledStatus);
+    EXPECT_EQ(ExitCodeOf("/install 72"), kNewerInstalled);
+    EXPECT_EQ(FixtureLogLines().size(), batchRuns) << "a batch ran";
+    std::string installed;
+    ASSERT_TRUE(ReadWholeFile(InstalledGpd("72"), &installed));
+    EXPECT_NE(installed.find("*GPDFileVersion: \"1.0.0.2\""), std::string::npos) << installed;
+    EXPECT_EQ(
+        LinesStartingWith(logPath(), "the installed driver for 72 mm"),
+        (std::vector<std::string>{"the installed driver for 72 mm, version 1.0.0.2, is newer than the "
+                                  "package's, version 1.0.0.1: nothing was done; /allowdowngrade installs "
+                                  "the older version"}));
+
+    ASSERT_EQ(ExitCodeOf("/install 72 /allowdowngrade"), kSuccess);
+    EXPECT_GT(FixtureLogLines().size(), batchRuns);
+    EXPECT_EQ(ExitCodeOf("/status 72 /package \"" + current + "\""), kSuccess);
+    EXPECT_EQ(LinesStartingWith(logPath(), "driver for 72 mm after: ").back(),
+              "driver for 72 mm after: replaced 1.0.0.2 with 1.0.0.1 (a downgrade)");
 }
 
 // A package whose description file has no version line: the bytes it would install decide.

@@ -252,6 +252,61 @@ const CheckCase kCheckCases[] = {
       "batch C:\\Temp\\Brovalin\\uninstall.bat for 104 mm ended with exit code 5 but the driver for 104 mm "
       "is still installed: most often a printer that uses it, or a print job, keeps it in use; remove the "
       "printer (or restart the computer) and uninstall again"}},
+    // A batch that asked for a restart leaves the file in use to the restart: pending, not failed.
+    {"uninstall, 3010 and the driver still there",
+     &DriverSequences::OnUninstall,
+     [](ActionResults& t) {
+         t.InstallDriver("72");
+         t.Batch(3010);
+     },
+     true,
+     std::string(kCompletedText) + "\nA restart of the computer completes the action (batch exit code 3010); "
+                                   "until then the driver for 72 mm stays installed.",
+     {"batch C:\\Temp\\Brovalin\\uninstall.bat for 72 mm ended with exit code 3010: a restart of the "
+      "computer "
+      "completes it; the driver for 72 mm stays installed until then (in use); /status tells afterwards"}},
+    {"reinstall, uninstall half 1641 and the old driver still there",
+     &DriverSequences::OnInstall,
+     [](ActionResults& t) {
+         t.InstallDriver("72");
+         t.ui.questionAnswers = {MessageAnswer::Yes};
+         t.Batch(1641);
+         t.Batch(0);
+     },
+     true,
+     std::string(kCompletedText) + "\nA restart of the computer completes the action (batch exit code 1641); "
+                                   "until then the old driver for 72 mm stays installed.",
+     {"batch C:\\Temp\\Brovalin\\uninstall.bat for 72 mm ended with exit code 1641: a restart of the "
+      "computer "
+      "completes it; the old driver for 72 mm stays installed until then (in use); /status tells "
+      "afterwards"}},
+    {"install, 3010 and the driver not there yet",
+     &DriverSequences::OnInstall,
+     [](ActionResults& t) { t.Batch(3010); },
+     true,
+     std::string(kCompletedText) + "\nA restart of the computer completes the action (batch exit code 3010); "
+                                   "until then the driver for 72 mm is not installed.",
+     {"batch C:\\Temp\\\\Brovalin\\install.bat for 72 mm ended with exit code 3010: a restart of the "
+      "computer "
+      "completes it; the driver for 72 mm is not installed until then; /status tells afterwards"}},
+    // Over Uninstall All only the width whose batch asked for the restart waits for it.
+    {"uninstall all, one width pending, one failed",
+     &DriverSequences::OnUninstallAll,
+     [](ActionResults& t) {
+         t.InstallDriver("48");
+         t.InstallDriver("104");
+         t.Batch(3010);
+     },
+     false,
+     "The driver for 104 mm was not removed: uninstall.bat ended with exit code 0 and the driver is still "
+     "there. It may be in use by a printer or a print job: remove the printer (or restart the computer), "
+     "then try again.",
+     {"batch C:\\Temp\\Brovalin\\uninstall.bat for 48 mm ended with exit code 3010: a restart of the "
+      "computer "
+      "completes it; the driver for 48 mm stays installed until then (in use); /status tells afterwards",
+      "batch C:\\Temp\\Brovalin\\uninstall.bat for 104 mm ended with exit code 0 but the driver for 104 mm "
+      "is still installed: most often a printer that uses it, or a print job, keeps it in use; remove the "
+      "printer (or restart the computer) and uninstall again"}},
 };
 
 class ActionCheck : public ActionResults, public ::testing::WithParamInterface<CheckCase> {};

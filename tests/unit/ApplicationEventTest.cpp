@@ -123,10 +123,13 @@ TEST(ApplicationEvent, WhichRunsWriteOneAndWhatTheLogSays) {
             written.push_back(event);
             return c.problem;
         });
-        report.SetVersionsBefore("72 mm: not installed");
+        UnattendedActionSummary done;
+        done.versionsBefore = "72 mm: not installed";
+        UnattendedActionSummary failed = done;
+        failed.exitCode = kExitActionFailed;
         KeptLog sink;
-        report.Write(kExitSuccess, sink.log);
-        report.Write(kExitActionFailed, sink.log);
+        report.Write(done, sink.log);
+        report.Write(failed, sink.log);
         ASSERT_EQ(written.size(), c.events);
         EXPECT_EQ(sink.lines, c.logLines);
         if (!written.empty()) {

@@ -88,10 +88,9 @@ TEST(ParseCommandLine, AcceptedCommandLines) {
          "USB001",
          kPassive,
          "\xC4rger.log"},
-        // Help wins over everything, valid or not; only /quiet still counts.
+        // Help without an action wins over everything else, valid or not; only /quiet still counts.
         {{"/?"}, UnattendedAction::Help, -1, "USB001", kPassive, ""},
         {{"-HELP"}, UnattendedAction::Help, -1, "USB001", kPassive, ""},
-        {{"/install", "72mm", "/help"}, UnattendedAction::Help, -1, "USB001", kPassive, ""},
         {{"/bogus", "/?", "/quiet"}, UnattendedAction::Help, -1, "USB001", kQuiet, ""},
         {{"/quiet", "/help"}, UnattendedAction::Help, -1, "USB001", kQuiet, ""},
     };
@@ -113,6 +112,9 @@ struct InvalidCase {
     std::string problem;      // the whole problem text
     std::string logPath = ""; // the first /log whose value parses: the refusal is logged there
 };
+
+const char kHelpBesideAction[] = "/? and /help go alone (or with options only), not with /install, "
+                                 "/uninstall or /status: nothing was done";
 
 TEST(ParseCommandLine, RefusedCommandLinesSayWhy) {
     const std::string longPath(260, 'x');
@@ -194,6 +196,16 @@ TEST(ParseCommandLine, RefusedCommandLinesSayWhy) {
         {{"/uninstall", "all", "/version", "1.0"}, "/version goes only with /status"},
         {{"/status", "72", "/version", "1.0", "/package", "Brovalin"},
          "/version and /package cannot be given together: /status compares with one of them"},
+        {{"/status", "72", "/allowdowngrade"}, "/allowdowngrade goes only with /install"},
+        {{"/uninstall", "all", "/ALLOWDOWNGRADE"}, "/allowdowngrade goes only with /install"},
+        {{"/allowdowngrade"}, "/allowdowngrade needs an action: /install, /uninstall or /status"},
+        {{"/install", "72", "/allowdowngrade", "yes"},
+         "Unexpected word \"yes\": put a value with blanks in quotes, and nothing but switches and their "
+         "values"},
+        // Beside an action, /? would report success for an action that did not run.
+        {{"/install", "72", "/quiet", "/?"}, kHelpBesideAction},
+        {{"/install", "72mm", "/help"}, kHelpBesideAction},
+        {{"-HELP", "/status", "all", "/log", "s.log"}, kHelpBesideAction, "s.log"},
     };
     for (const InvalidCase& test : cases) {
         const UnattendedRequest request = ParseCommandLine(test.arguments);
@@ -223,6 +235,8 @@ TEST(ParseCommandLine, RefusedLinesAndHelpShowNoBoxWithQuietOrPassive) {
         {{"/?", "/passive"}, UnattendedUi::Passive, false},
         {{"/install", "99"}, UnattendedUi::Passive, true},
         {{"/help"}, UnattendedUi::Passive, true},
+        {{"/install", "72", "/?"}, UnattendedUi::Passive, true},
+        {{"/install", "72", "/?", "/quiet"}, UnattendedUi::Quiet, false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(Show(test.arguments));
@@ -342,10 +356,11 @@ TEST(ParseCommandLine, StatusTakesAllAVersionOrAPackage) {
 }
 
 TEST(UnattendedUsage, NamesEverySwitchAndExitCode) {
-    const std::string usage = kUnattendedUsage;
-    for (const char* text :
-         {"/install", "/uninstall", "/status", "/port", "/passive", "/quiet", "/log", "/package", "/version",
-          "/?", "/help", "740", "1603", "1618", "1622", "1639", "1641", "3010"})
+    const std::string usage = UnattendedUsage();
+    for (const char* text : {"/install", "/uninstall", "/status",  "/port",    "/passive",
+                             "/quiet",   "/log",       "/package", "/version", "/allowdowngrade",
+                             "/?",       "/help",      "740",      "1603",     "1618",
+                             "1622",     "1638",       "1639",     "1641",     "3010"})
         EXPECT_NE(usage.find(text), std::string::npos) << text;
     EXPECT_EQ(usage.find('\t'), std::string::npos);
 }

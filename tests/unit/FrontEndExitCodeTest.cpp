@@ -35,7 +35,9 @@ const ResultCase kResultCases[] = {
     {"done, 1641, as asked", ActionStatus::Done, true, false, 1641ul, false, 0, kExitRestartInitiated},
     {"done, 5, as asked", ActionStatus::Done, true, false, 5ul, false, 1, kExitActionFailed},
     {"done, 0, width left over", ActionStatus::Done, true, false, 0ul, true, 1, kExitActionFailed},
-    {"done, 3010, width left over", ActionStatus::Done, true, false, 3010ul, true, 1, kExitActionFailed},
+    // The batch asked for the restart that replaces the file in use: the width is pending, not failed.
+    {"done, 3010, width left over", ActionStatus::Done, true, false, 3010ul, true, 0, kExitRestartRequired},
+    {"done, 1641, width left over", ActionStatus::Done, true, false, 1641ul, true, 0, kExitRestartInitiated},
     // A reinstall whose uninstall batch never started and whose install is verified: the batch did none of
     // its work, which no check of the spooler's folders can see.
     {"done, a batch never started, the rest as asked", ActionStatus::Done, true, true, 0ul, false, 1,
@@ -65,6 +67,7 @@ TEST_P(FrontEndExitCode, FollowsTheSameFieldsOfTheResult) {
     result.status = c.status;
     result.endsRun = c.endsRun;
     result.batchNotStarted = c.batchNotStarted;
+    std::optional<event::BatchEnded> restartAsked;
     if (c.batchExitCode) {
         event::BatchEnded batch;
         batch.batch = "C:\\Temp\\Brovalin\\install.bat";
@@ -72,13 +75,14 @@ TEST_P(FrontEndExitCode, FollowsTheSameFieldsOfTheResult) {
         batch.known = true;
         batch.exitCode = *c.batchExitCode;
         result.batches.push_back(batch);
-        if (*c.batchExitCode == 3010 || *c.batchExitCode == 1641)
+        if (*c.batchExitCode == 3010 || *c.batchExitCode == 1641) {
             result.check.restartCode = *c.batchExitCode;
-        else if (*c.batchExitCode != 0)
+            restartAsked = batch;
+        } else if (*c.batchExitCode != 0)
             result.check.failedBatch = batch;
     }
     if (c.widthLeftOver)
-        result.check.findings.push_back({3, WidthState::NotInstalled, std::nullopt});
+        result.check.findings.push_back({3, WidthState::NotInstalled, std::nullopt, restartAsked});
 
     EXPECT_EQ(WindowExitCode(result), c.window);
     InstallLog log(LogWriter(), [] { return LocalTime{}; });

@@ -180,14 +180,16 @@ TEST(ExitCodeMeaning, EveryExitCodeHasItsWords) {
         const char* meaning;
     } cases[] = {
         {kExitSuccess, "success"},
-        {kExitNotInstalled, "not installed"},
-        {kExitOtherVersion, "installed with another version"},
+        {kExitNotInstalled, "not installed (/status)"},
+        {kExitOlderVersion, "installed, older than asked for: an upgrade is due (/status)"},
+        {kExitNewerVersion, "installed, newer than asked for (/status)"},
+        {kExitDowngradeRefused, "a newer version is installed: nothing done (/allowdowngrade)"},
         {kExitNotAdministrator, "not running with administrative rights"},
         {kExitActionFailed, "the action failed"},
         {kExitInstallInProgress, "another installation is in progress"},
         {kExitLogNotWritable, "the log cannot be written"},
         {kExitInvalidCommandLine, "invalid command line"},
-        {4, "unknown exit code"},
+        {5, "unknown exit code"},
         {-1, "unknown exit code"},
     };
     for (const auto& test : cases)

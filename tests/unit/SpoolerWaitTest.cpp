@@ -119,7 +119,8 @@ TEST_F(SpoolerWait, TheActionsWaitBeforeTheyLook) {
         request.headSize = test.action == UnattendedAction::UninstallAll ? -1 : 3;
         request.ui = UnattendedUi::Quiet;
         UnattendedInstallerUi ui(log, nullptr);
-        RunUnattendedAction(request, test.administrator, "Brovalin", system, ui, log);
+        RunUnattendedAction(request, UnattendedStart{test.administrator, "Brovalin", std::nullopt}, system,
+                            ui, log);
         EXPECT_EQ(Pauses(), test.pauses);
         if (test.pauses > 0) {
             EXPECT_EQ(lines[1], "print spooler: not running yet, starting: waiting up to 60.0 s");

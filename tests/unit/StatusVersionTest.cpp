@@ -25,6 +25,8 @@ const char kInstalled102[] = "*GPDFileVersion: \"1.0.0.2\"\r\n*ModelName: \"Brov
 const char kTemplateUnversioned[] = "*ModelName: \"Brovalin #MM# mm\"\n";
 const char kInstalledUnversioned[] = "*ModelName: \"Brovalin 72 mm\"\r\n";
 const char kPackage[] = "C:\\Deploy\\Brovalin";
+// A description file of version 1.0.0.2 that another program holds open without sharing it.
+const char kHeld102[] = "held: *GPDFileVersion: \"1.0.0.2\"\r\n";
 
 std::string SpoolerFile(const std::string& mm) {
     return "C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin" + mm + "mm.gpd";
@@ -39,7 +41,7 @@ protected:
             return kExitInvalidCommandLine;
         UnattendedInstallerUi ui(log, nullptr);
         // Neither administrative rights nor a package found beside the program are needed.
-        return RunUnattendedAction(request, false, std::string(), system, ui, log);
+        return RunUnattendedAction(request, UnattendedStart(), system, ui, log);
     }
 
     // The log's lines about drivers and the package.
@@ -86,7 +88,13 @@ TEST_F(StatusVersions, ExitCodesOfTheStatusForms) {
          {"/status", "72", "/version", "1.0"},
          {{"72", kInstalled101}},
          nullptr,
-         2},
+         3},
+        {"version, installed held by another program",
+         {"/status", "72", "/version", "1.0.0.2"},
+         {{"72", kHeld102}},
+         nullptr,
+         1603},
+        {"plain, installed held by another program", {"/status", "72"}, {{"72", kHeld102}}, nullptr, 0},
         {"version, not installed", {"/status", "72", "/version", "1.0.0.2"}, {}, nullptr, 1},
         {"version, installed without a version line",
          {"/status", "72", "/version", "1.0"},
@@ -103,6 +111,21 @@ TEST_F(StatusVersions, ExitCodesOfTheStatusForms) {
          {{"72", kInstalled102}},
          kTemplate102,
          0},
+        {"package, newer installed",
+         {"/status", "72", "/package", kPackage},
+         {{"72", kInstalled102}},
+         "*GPDFileVersion: \"1.0.0.1\"\n",
+         3},
+        {"package, installed held by another program",
+         {"/status", "72", "/package", kPackage},
+         {{"72", kHeld102}},
+         kTemplate102,
+         1603},
+        {"package held by another program",
+         {"/status", "72", "/package", kPackage},
+         {{"72", kInstalled102}},
+         kHeld102,
+         1603},
         {"package, not installed", {"/status", "72", "/package", kPackage}, {}, kTemplate102, 1},
         {"package without a version, the same bytes",
          {"/status", "72", "/package", kPackage},
@@ -137,6 +160,21 @@ TEST_F(StatusVersions, ExitCodesOfTheStatusForms) {
          {{"72", kInstalled102}, {"104", kInstalled101}},
          nullptr,
          2},
+        {"all with a version, one newer, one the same",
+         {"/status", "all", "/version", "1.0.0.1"},
+         {{"72", kInstalled102}, {"104", kInstalled101}},
+         nullptr,
+         3},
+        {"all with a version, one newer, one older",
+         {"/status", "all", "/version", "1.0.0.2"},
+         {{"48", kInstalled101}, {"72", "*GPDFileVersion: \"1.0.0.3\"\r\n"}},
+         nullptr,
+         2},
+        {"all with a version, one older, one held",
+         {"/status", "all", "/version", "1.0.0.2"},
+         {{"48", kInstalled101}, {"72", kHeld102}},
+         nullptr,
+         1603},
         {"all with a package, one older",
          {"/status", "all", "/package", kPackage},
          {{"48", kInstalled101}, {"72", kInstalled102}},
@@ -165,13 +203,21 @@ TEST_F(StatusVersions, ExitCodesOfTheStatusForms) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
-        for (const char* mm : {"48", "54", "56", "72", "80", "104"})
+        for (const char* mm : {"48", "54", "56", "72", "80", "104"}) {
             system.DeleteFromDisk(SpoolerFile(mm));
+            system.LetGo(SpoolerFile(mm));
+        }
         system.DeleteFromDisk(package);
+        system.LetGo(package);
+        const auto put = [&](const std::string& path, const std::string& content) {
+            system.AddFile(path, content);
+            if (content == kHeld102)
+                system.HoldWithoutSharing(path);
+        };
         for (const auto& [mm, content] : test.installed)
-            system.AddFile(SpoolerFile(mm), content);
+            put(SpoolerFile(mm), content);
         if (test.packageTemplate != nullptr)
-            system.AddFile(package, test.packageTemplate);
+            put(package, test.packageTemplate);
         EXPECT_EQ(Run(test.arguments), test.exitCode);
     }
 }
@@ -182,7 +228,7 @@ TEST_F(StatusVersions, TheLogNamesEachWidthsStateAndVersion) {
     system.AddFile(SpoolerFile("80"), "*GPDFileVersion: \"1.0.0.3\"\r\n");
     system.AddFile(SpoolerFile("104"), kInstalledUnversioned);
     system.AddFile(std::string(kPackage) + "\\Brovalin.gpd", kTemplate102);
-    EXPECT_EQ(Run({"/status", "all", "/package", kPackage}), kExitOtherVersion);
+    EXPECT_EQ(Run({"/status", "all", "/package", kPackage}), kExitOlderVersion);
     EXPECT_EQ(Answers(),
               (Lines{
                   "driver package description file C:\\Deploy\\Brovalin\\Brovalin.gpd: version 1.0.0.2",
@@ -196,13 +242,29 @@ TEST_F(StatusVersions, TheLogNamesEachWidthsStateAndVersion) {
                   "driver for 104 mm is installed; its description file has no version line; not the "
                   "description file the package would install (compared byte for byte)",
               }));
-    EXPECT_EQ(lines.back(), "exit code 2: installed with another version");
+    EXPECT_EQ(lines.back(), "exit code 2: installed, older than asked for: an upgrade is due (/status)");
 
     lines.clear();
-    EXPECT_EQ(Run({"/status", "72", "/version", "1.0.0.10"}), kExitOtherVersion);
+    EXPECT_EQ(Run({"/status", "72", "/version", "1.0.0.10"}), kExitOlderVersion);
     EXPECT_EQ(Answers(),
               (Lines{"driver for 72 mm is installed, version 1.0.0.2, older than the version asked "
                      "for, 1.0.0.10"}));
+    lines.clear();
+    // Another program holds the installed file: which version is there cannot be told, and the log says why.
+    system.HoldWithoutSharing(SpoolerFile("72"));
+    EXPECT_EQ(Run({"/status", "72", "/version", "1.0.0.2"}), kExitActionFailed);
+    EXPECT_EQ(Answers(),
+              (Lines{"driver for 72 mm is installed; its description file " + SpoolerFile("72") +
+                     " cannot be read: another program holds it open without sharing it: a sharing "
+                     "violation (system error 32); which version is installed cannot be told"}));
+    lines.clear();
+    system.LetGo(SpoolerFile("72"));
+    system.HoldWithOplock(std::string(kPackage) + "\\Brovalin.gpd");
+    EXPECT_EQ(Run({"/status", "72", "/package", kPackage}), kExitActionFailed);
+    EXPECT_EQ(Answers().front(),
+              "driver package description file C:\\Deploy\\Brovalin\\Brovalin.gpd: cannot be "
+              "read: the look timed out: its open did not come back within 5 s (another "
+              "program holds it)");
     lines.clear();
     EXPECT_EQ(Run({"/status", "104"}), kExitSuccess);
     EXPECT_EQ(Answers(), (Lines{"driver for 104 mm is installed; its description file has no version line"}));

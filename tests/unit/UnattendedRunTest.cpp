@@ -43,7 +43,8 @@ protected:
                       ActionEventReport* event = nullptr) {
         system.NewProgramRun();
         UnattendedInstallerUi unattendedUi(log, nullptr);
-        return RunUnattendedAction(request, administrator, packageFound ? "Brovalin" : "", system,
+        return RunUnattendedAction(request,
+                                   UnattendedStart{administrator, packageFound ? "Brovalin" : "", {}}, system,
                                    unattendedUi, log, event);
     }
 
@@ -189,49 +190,137 @@ TEST_F(UnattendedRun, ExitCodesOfTheActions) {
     }
 }
 
-// The versions before and after: the one installed, the package's, and what the action left.
-TEST_F(UnattendedRun, InstallAndUninstallNameTheVersions) {
+// The versions before, the package's, and the log's last word: what a fresh look after the action finds, in
+// words that the look bears out whatever the exit code.
+TEST_F(UnattendedRun, TheClosingLinesSayWhatTheLookAfterFinds) {
     const auto description = [](const char* version) {
         return "*GPDFileVersion: \"" + std::string(version) + "\"\r\n*ModelName: \"Brovalin 72mm\"\r\n";
+    };
+    const auto batches = [this](std::initializer_list<unsigned long> exitCodes) {
+        for (unsigned long exitCode : exitCodes)
+            system.batches.push_back(FakeBatch{0, false, false, exitCode, nullptr, ""});
     };
     const struct {
         const char* what;
         UnattendedAction action;
         const char* installedBefore; // nullptr: not installed
+        bool allowDowngrade;
+        std::function<void()> arrange;
+        int exitCode;
         Lines expected;
     } cases[] = {
         {"first install",
          UnattendedAction::Install,
          nullptr,
+         false,
+         nullptr,
+         kExitSuccess,
          {"driver for 72 mm before: not installed",
           "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
           "driver for 72 mm after: installed, version 1.0.0.2"}},
         {"upgrade",
          UnattendedAction::Install,
          "1.0.0.1",
+         false,
+         nullptr,
+         kExitSuccess,
          {"driver for 72 mm before: installed, version 1.0.0.1",
           "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
           "driver for 72 mm after: replaced 1.0.0.1 with 1.0.0.2"}},
-        {"downgrade",
+        {"downgrade refused",
          UnattendedAction::Install,
          "1.0.0.10",
+         false,
+         nullptr,
+         kExitDowngradeRefused,
+         {"driver for 72 mm before: installed, version 1.0.0.10",
+          "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
+          "driver for 72 mm after: installed, version 1.0.0.10 (unchanged)"}},
+        {"downgrade allowed",
+         UnattendedAction::Install,
+         "1.0.0.10",
+         true,
+         nullptr,
+         kExitSuccess,
          {"driver for 72 mm before: installed, version 1.0.0.10",
           "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
           "driver for 72 mm after: replaced 1.0.0.10 with 1.0.0.2 (a downgrade)"}},
         {"same version",
          UnattendedAction::Install,
          "1.0.0.2.0",
+         false,
+         nullptr,
+         kExitSuccess,
          {"driver for 72 mm before: installed, version 1.0.0.2.0",
           "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
           "driver for 72 mm after: reinstalled version 1.0.0.2 (the same version)"}},
+        {"failed upgrade, the old driver in use",
+         UnattendedAction::Install,
+         "1.0.0.1",
+         false,
+         [this] { actingBatches = false; },
+         kExitActionFailed,
+         {"driver for 72 mm before: installed, version 1.0.0.1",
+          "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
+          "driver for 72 mm after: installed, version 1.0.0.1 (unchanged)"}},
+        {"failed upgrade, removed but not installed again",
+         UnattendedAction::Install,
+         "1.0.0.1",
+         false,
+         [&] {
+             batches({0, 1});
+         },
+         kExitActionFailed,
+         {"driver for 72 mm before: installed, version 1.0.0.1",
+          "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
+          // The install batch installs before it fails: the look shows it, the words never say "replaced".
+          "driver for 72 mm after: installed, version 1.0.0.2 (before: installed, version 1.0.0.1)"}},
+        {"upgrade pending the restart",
+         UnattendedAction::Install,
+         "1.0.0.1",
+         false,
+         [&] {
+             actingBatches = false;
+             batches({3010, 0});
+         },
+         kExitRestartRequired,
+         {"driver for 72 mm before: installed, version 1.0.0.1",
+          "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
+          "driver for 72 mm after: installed, version 1.0.0.1 (unchanged until the restart)"}},
+        {"another installation runs",
+         UnattendedAction::Install,
+         "1.0.0.1",
+         false,
+         [this] { system.guardHeldElsewhere = true; },
+         kExitInstallInProgress,
+         {"driver for 72 mm before: installed, version 1.0.0.1",
+          "driver package's description file Brovalin\\Brovalin.gpd: version 1.0.0.2",
+          "driver for 72 mm after: installed, version 1.0.0.1 (unchanged)"}},
         {"uninstall",
          UnattendedAction::Uninstall,
          "1.0.0.1",
+         false,
+         nullptr,
+         kExitSuccess,
          {"driver for 72 mm before: installed, version 1.0.0.1",
           "driver for 72 mm after: removed version 1.0.0.1"}},
+        {"uninstall pending the restart",
+         UnattendedAction::Uninstall,
+         "1.0.0.1",
+         false,
+         [&] {
+             actingBatches = false;
+             batches({3010});
+         },
+         kExitRestartRequired,
+         {"driver for 72 mm before: installed, version 1.0.0.1",
+          "driver for 72 mm after: installed, version 1.0.0.1 (unchanged until the restart)"}},
         {"uninstall all",
          UnattendedAction::UninstallAll,
          "1.0.0.1",
+         false,
+         nullptr,
+         kExitSuccess,
          {"driver for 72 mm before: installed, version 1.0.0.1",
           "driver for 72 mm after: removed version 1.0.0.1"}},
     };
@@ -239,37 +328,102 @@ TEST_F(UnattendedRun, InstallAndUninstallNameTheVersions) {
         SCOPED_TRACE(test.what);
         SetUp();
         sink.lines.clear();
+        system.batches.clear();
+        system.guardHeldElsewhere = false;
+        actingBatches = true;
         system.AddFile("Brovalin\\Brovalin.gpd",
                        "*GPDFileVersion: \"1.0.0.2\"\n*ModelName: \"Brovalin #MM#mm\"\n");
         if (test.installedBefore != nullptr)
             system.AddFile(SpoolerFile("72"), description(test.installedBefore));
         else
             system.DeleteFromDisk(SpoolerFile("72"));
+        if (test.arrange)
+            test.arrange();
+        UnattendedRequest request = Request(test.action);
+        request.allowDowngrade = test.allowDowngrade;
         // Uninstall All's batches for the other widths find nothing to remove.
-        EXPECT_EQ(RunUnattended(Request(test.action)), kExitSuccess);
+        EXPECT_EQ(RunUnattended(request), test.exitCode);
         Lines versions = LoggedStartingWith("driver for ");
         const Lines package = LoggedStartingWith("driver package's ");
         versions.insert(versions.begin() + 1, package.begin(), package.end());
         EXPECT_EQ(versions, test.expected);
+        // The last word before the exit code is the look after.
+        ASSERT_GE(sink.lines.size(), 2u);
+        EXPECT_EQ(sink.lines[sink.lines.size() - 2], test.expected.back());
     }
 }
 
-// The Application log's event names the versions the log names, and a failure to write it comes before the
-// exit code, which stays the action's.
-TEST_F(UnattendedRun, TheActionsEventNamesTheVersions) {
+// An install that must not start runs nothing at all: no uninstall half, no purge, no staging, not even the
+// guard; the log says why and the look after finds the driver as it was.
+TEST_F(UnattendedRun, RefusedInstallsRunNothing) {
+    const std::string installed102 = "*GPDFileVersion: \"1.0.0.2\"\r\n";
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        bool allowDowngrade;
+        int exitCode;
+        std::string reason;
+    } cases[] = {
+        {"spooler does not answer",
+         [this] {
+             system.spooler = {SpoolerState::Stopped, SpoolerStartType::Manual};
+             system.portListStatus = PortListStatus::SpoolerNotRunning;
+         },
+         false, kExitActionFailed, "print spooler: does not answer: nothing was done (the install needs it)"},
+        {"newer driver installed",
+         [this] { system.AddFile("Brovalin\\Brovalin.gpd", "*GPDFileVersion: \"1.0.0.1\"\n"); }, false,
+         kExitDowngradeRefused,
+         "the installed driver for 72 mm, version 1.0.0.2, is newer than the package's, version 1.0.0.1: "
+         "nothing "
+         "was done; /allowdowngrade installs the older version"},
+        {"installed driver held", [this] { system.HoldWithoutSharing(SpoolerFile("72")); }, false,
+         kExitActionFailed,
+         "which version of the driver for 72 mm is installed cannot be told: nothing was done; "
+         "/allowdowngrade "
+         "installs the package's over it"},
+        {"package's description file held", [this] { system.HoldWithoutSharing("Brovalin\\Brovalin.gpd"); },
+         true, kExitActionFailed, "the package's description file cannot be read: nothing was done"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        SetUp();
+        sink.lines.clear();
+        transcript.lines.clear();
+        system.AddFile(SpoolerFile("72"), installed102);
+        test.arrange();
+        UnattendedRequest request = Request(UnattendedAction::Install);
+        request.allowDowngrade = test.allowDowngrade;
+        EXPECT_EQ(RunUnattended(request), test.exitCode);
+        EXPECT_TRUE(Logged(test.reason)) << ::testing::PrintToString(sink.lines);
+        EXPECT_TRUE(BatchStarts().empty());
+        EXPECT_TRUE(transcript.Only("take guard").empty());
+        EXPECT_TRUE(transcript.Only("mkdir ").empty());
+        EXPECT_TRUE(transcript.Only("create ").empty());
+        EXPECT_EQ(system.Content(SpoolerFile("72")), installed102);
+        system.LetGo(SpoolerFile("72"));
+        system.LetGo("Brovalin\\Brovalin.gpd");
+        system.spooler = {SpoolerState::Running, SpoolerStartType::Automatic};
+        system.portListStatus = PortListStatus::Listed;
+    }
+}
+
+// The Application log's event carries both looks, and a failure to write it comes before the exit code, which
+// stays the action's.
+TEST_F(UnattendedRun, TheActionsEventCarriesBothLooks) {
+    const std::string othersNotInstalled[] = {
+        "48 mm: not installed; 54 mm: not installed; 56 mm: not installed; ",
+        "; 80 mm: not installed; 104 mm: not installed"};
     const struct {
         const char* what;
         UnattendedAction action;
         bool installedBefore;
-        const char* before;
-        const char* after;
+        std::string before;
+        std::string after;
     } cases[] = {
-        {"upgrade", UnattendedAction::Install, true, "72 mm: installed, version 1.0.0.1",
-         "72 mm: replaced 1.0.0.1 with 1.0.0.2"},
-        {"uninstall all", UnattendedAction::UninstallAll, true, "72 mm: installed, version 1.0.0.1",
-         "72 mm: removed version 1.0.0.1"},
-        {"uninstall all, nothing installed", UnattendedAction::UninstallAll, false, "no width installed",
-         "no width installed"},
+        {"upgrade", UnattendedAction::Install, true, "72 mm: version 1.0.0.1", "72 mm: version 1.0.0.2"},
+        {"uninstall all", UnattendedAction::UninstallAll, true,
+         othersNotInstalled[0] + "72 mm: version 1.0.0.1" + othersNotInstalled[1],
+         othersNotInstalled[0] + "72 mm: not installed" + othersNotInstalled[1]},
         {"uninstall, not installed", UnattendedAction::Uninstall, false, "72 mm: not installed",
          "72 mm: not installed"},
     };
@@ -290,8 +444,7 @@ TEST_F(UnattendedRun, TheActionsEventNamesTheVersions) {
         });
         EXPECT_EQ(RunUnattended(Request(test.action), true, &event), kExitSuccess);
         ASSERT_EQ(events.size(), 1u);
-        EXPECT_NE(events[0].text.find(std::string("\r\nBefore: ") + test.before + "\r\nAfter: " + test.after +
-                                      "\r\n"),
+        EXPECT_NE(events[0].text.find("\r\nBefore: " + test.before + "\r\nAfter: " + test.after + "\r\n"),
                   std::string::npos)
             << events[0].text;
         ASSERT_GE(sink.lines.size(), 2u);
@@ -370,10 +523,10 @@ TEST_F(UnattendedRun, MissingPackageStopsBeforeAnythingIsStagedOrProtected) {
 }
 
 TEST_F(UnattendedRun, FileMessagesNameTheFile) {
-    system.DeleteFromDisk("Brovalin\\Brovalin.gpd");
+    system.DeleteFromDisk("Brovalin\\Brovalin.ini");
     EXPECT_EQ(RunUnattended(Request(UnattendedAction::Install)), kExitActionFailed);
     const auto named = std::find(sink.lines.begin(), sink.lines.end(),
-                                 "file Brovalin\\Brovalin.gpd cannot be opened for reading");
+                                 "file Brovalin\\Brovalin.ini cannot be opened for reading");
     ASSERT_NE(named, sink.lines.end()) << ::testing::PrintToString(sink.lines);
     EXPECT_EQ(*(named + 1), "message: Unable to open file");
 }

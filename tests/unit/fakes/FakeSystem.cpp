@@ -233,9 +233,30 @@ std::unique_ptr<InputStream> FakeSystem::OpenForReading(const char* path) {
     if (!WithinPathLimit(path))
         return nullptr;
     auto it = m_files.find(Key(path));
-    if (it == m_files.end())
+    if (it == m_files.end() || m_heldWithoutSharing.count(Key(path)) != 0)
         return nullptr;
     return std::make_unique<TextInput>(it->second.content);
+}
+
+OpenedForReading FakeSystem::OpenToLook(const char* path) {
+    transcript.Add(std::string("open read ") + path);
+    OpenedForReading opened;
+    const std::string key = Key(path);
+    if (m_heldWithOplock.count(key) != 0) {
+        opened.refusal = ReadRefusal::TimedOut;
+    } else if (m_heldWithoutSharing.count(key) != 0) {
+        opened.refusal = ReadRefusal::SharingViolation;
+        opened.systemError = 32;
+    } else if (m_folders.count(key) != 0) {
+        opened.refusal = ReadRefusal::AccessDenied; // as CreateFile on a folder
+        opened.systemError = 5;
+    } else if (m_files.count(key) == 0) {
+        opened.refusal = ReadRefusal::NotFound;
+        opened.systemError = m_folders.count(Parent(key)) != 0 ? 2 : 3;
+    } else {
+        opened.stream = std::make_unique<TextInput>(m_files.at(key).content);
+    }
+    return opened;
 }
 
 std::unique_ptr<OutputStream> FakeSystem::CreateNewFile(const char* path) {

@@ -105,9 +105,18 @@ public:
     // Files whose writes stop being taken after this many bytes: a disk that fills up.
     std::map<std::string, size_t> writeLimit;
     std::set<std::string> failingCopies; // copies to these destinations fail although the source exists
-    bool guardHeldElsewhere = false;     // another installation holds the installation guard
-    bool guardSquatted = false;          // a program of another account made the guard's name its own
-    bool guardHeld = false;              // this run holds it
+    // Files another program holds open without sharing them: every open of ours is refused with a sharing
+    // violation (Windows' error 32), as Windows refuses it.
+    void HoldWithoutSharing(const std::string& path) { m_heldWithoutSharing.insert(Key(path)); }
+    // Files whose holder never lets go of its opportunistic lock: a look at them times out.
+    void HoldWithOplock(const std::string& path) { m_heldWithOplock.insert(Key(path)); }
+    void LetGo(const std::string& path) {
+        m_heldWithoutSharing.erase(Key(path));
+        m_heldWithOplock.erase(Key(path));
+    }
+    bool guardHeldElsewhere = false; // another installation holds the installation guard
+    bool guardSquatted = false;      // a program of another account made the guard's name its own
+    bool guardHeld = false;          // this run holds it
 
     // --- SystemServices ---------------------------------------------------------------------------------
     TempFolderResult GetTempFolder(char* buffer, size_t size) override;
@@ -120,6 +129,7 @@ public:
     GuardResult TakeInstallationGuard(std::unique_ptr<HeldResource>& held) override;
     WindowsVersion QueryVersion() override;
     std::unique_ptr<InputStream> OpenForReading(const char* path) override;
+    OpenedForReading OpenToLook(const char* path) override;
     std::unique_ptr<OutputStream> CreateNewFile(const char* path) override;
     std::unique_ptr<StartedProcess> StartHidden(const HiddenStart& start) override;
     bool GetInfFileList(char* buffer, size_t size, size_t* required) override;
@@ -147,6 +157,8 @@ private:
     };
     std::map<std::string, File> m_files;
     std::map<std::string, std::string> m_folders;
+    std::set<std::string> m_heldWithoutSharing;
+    std::set<std::string> m_heldWithOplock;
 
     std::unique_ptr<StartedProcess> Start(const HiddenStart& start);
     bool WithinPathLimit(const std::string& path) const;
