@@ -43,18 +43,17 @@ enum class InfListingStyle {
 
 class FakeSystem;
 
-// The staging folder as the fake holds it: "release <path>" when let go, "remove staging folder <path>" when
-// removed with everything in it.
+// The staging folder as the fake holds it: "release <path>" when let go, "empty staging folder <path>" when
+// emptied (": stays <path>, ..." naming what could not be deleted).
 class FakeStagingFolder : public HeldStagingFolder {
 public:
     FakeStagingFolder(FakeSystem& system, std::string path) : m_system(system), m_path(std::move(path)) {}
     ~FakeStagingFolder() override;
-    bool Remove() override;
+    std::vector<std::string> Empty() override;
 
 private:
     FakeSystem& m_system;
     std::string m_path;
-    bool m_removed = false;
 };
 
 class FakeSystem : public SystemServices {
@@ -88,6 +87,15 @@ public:
     void SetReadOnly(const std::string& path, bool readOnly = true);
     bool FileExists(const std::string& path) const;
     bool FolderExists(const std::string& path) const;
+    // Another program (a scanner, the indexer) holds the file or folder open, as Windows then treats it: a
+    // file held without delete sharing can be neither deleted nor renamed (RemoveFile answers Held); one held
+    // with delete sharing is renamed aside and deleted, its name free at once. A folder held without delete
+    // sharing cannot be removed; one held with delete sharing is only marked for deletion when removed: its
+    // name stays taken, nothing can be created in it, and a folder of that name cannot be made again.
+    void HoldElsewhere(const std::string& path, bool deleteSharing);
+    // That program lets go: a folder marked for deletion goes.
+    void LetGoElsewhere(const std::string& path);
+    bool MarkedForDeletion(const std::string& path) const;
     std::string Content(const std::string& path) const;
     // Every file below a folder, as full paths with the spelling they were created with.
     std::vector<std::string> FilesUnder(const std::string& folder) const;
@@ -130,8 +138,11 @@ public:
 
     Transcript& transcript;
 
-    // Deletes a folder and everything in it; false (and nothing deleted) when a read-only file is in it.
+    // Deletes a folder and everything in it; false (and nothing deleted) when a read-only file, or one held
+    // elsewhere without delete sharing, is in it. A folder held elsewhere stays (see HoldElsewhere).
     bool RemoveTree(const std::string& path);
+    // Deletes what a folder holds, as far as it can (see HoldElsewhere); answers what stays, by its spelling.
+    std::vector<std::string> EmptyFolder(const std::string& path);
     // What follows is another program run: a run folder of its own, which holds no staging folder yet.
     void NewProgramRun() { RemoveTree(tempFolder + "Brovalin"); }
 
@@ -146,6 +157,14 @@ private:
     };
     std::map<std::string, File> m_files;
     std::map<std::string, std::string> m_folders;
+    std::map<std::string, bool> m_heldElsewhere; // by key: whether with delete sharing
+    std::set<std::string> m_markedForDeletion;   // folders removed while held with delete sharing
+
+    bool HeldWithoutDeleteSharing(const std::string& key) const;
+    // Removes a folder known to be empty, as RemoveDirectory would; false when it stays under its name.
+    bool RemoveEmptyFolder(const std::string& key);
+    // Whether nothing can be created in the folder: missing, or marked for deletion.
+    bool CannotHoldNew(const std::string& folderKey) const;
 
     std::unique_ptr<StartedProcess> Start(const HiddenStart& start);
     static std::string Parent(const std::string& key);
