@@ -148,17 +148,17 @@ TEST_F(StagingFolderEarlierRunsTest, AnEarlierRunsFolderHeldByAnotherProgramDoes
     ASSERT_TRUE(OneRunFolderIn(tempFolder(), &earlier));
     ResetDriverState();
     const auto before = install::SnapshotTree(earlier);
-    const std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> folder(
+    std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> folder(
         ::CreateFileA(earlier.c_str(), FILE_LIST_DIRECTORY | DELETE | SYNCHRONIZE,
                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                       nullptr),
         ::CloseHandle);
     ASSERT_NE(folder.get(), INVALID_HANDLE_VALUE) << earlier;
     const std::string batch = JoinPath(earlier, "Brovalin\\install.bat");
-    const std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> file(::CreateFileA(batch.c_str(), GENERIC_READ,
-                                                                          FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                                          nullptr, OPEN_EXISTING, 0, nullptr),
-                                                            ::CloseHandle);
+    std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> file(::CreateFileA(batch.c_str(), GENERIC_READ,
+                                                                    FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                                    nullptr, OPEN_EXISTING, 0, nullptr),
+                                                      ::CloseHandle);
     ASSERT_NE(file.get(), INVALID_HANDLE_VALUE) << batch;
     ASSERT_TRUE(::LockFile(file.get(), 0, 0, 1, 0));
 
@@ -168,7 +168,10 @@ TEST_F(StagingFolderEarlierRunsTest, AnEarlierRunsFolderHeldByAnotherProgramDoes
               (std::vector<std::string>{"install 72 576 USB001", "install 72 576 USB001"}));
     EXPECT_TRUE(IsFolder(earlier));
     EXPECT_EQ(RunFolders(tempFolder()).size(), 2u) << ::testing::PrintToString(ListFolder(tempFolder()));
+    // Read once that program has let go: its lock and its handle keep this test from reading it too.
     ::UnlockFile(file.get(), 0, 0, 1, 0);
+    file.reset();
+    folder.reset();
     EXPECT_EQ(install::SnapshotTree(earlier), before);
 }
 
