@@ -325,6 +325,20 @@ TEST_F(UnattendedRun, FileMessagesNameTheFile) {
                                  "file Brovalin\\Brovalin.gpd cannot be opened for reading");
     ASSERT_NE(named, sink.lines.end()) << ::testing::PrintToString(sink.lines);
     EXPECT_EQ(*(named + 1), "message: Unable to open file");
+
+    // A staged batch that another program holds without delete sharing is named, in the log and the message.
+    SetUp();
+    FakeBatch leavesItsBatchHeld;
+    leavesItsBatchHeld.onStart = [&] { system.HoldElsewhere("C:\\Temp\\Brovalin\\uninstall.bat", false); };
+    system.batches.assign(1, leavesItsBatchHeld);
+    EXPECT_EQ(RunUnattended(Request(UnattendedAction::UninstallAll)), kExitActionFailed);
+    const auto held =
+        std::find(sink.lines.begin(), sink.lines.end(),
+                  "earlier staged file C:\\Temp\\Brovalin\\uninstall.bat is held open by another "
+                  "program and cannot be replaced");
+    ASSERT_NE(held, sink.lines.end()) << ::testing::PrintToString(sink.lines);
+    EXPECT_EQ(*(held + 1), "message: The file C:\\Temp\\Brovalin\\uninstall.bat is in use by another program "
+                           "and cannot be replaced. Close that program and try again.");
 }
 
 } // namespace
