@@ -253,22 +253,21 @@ TEST_F(FieldSafety, EveryWayBackToTheMainWindowEmptiesTheStagingFolderAndTheNext
 }
 
 // A staging folder that another program holds (a scanner, the indexer), with delete sharing or without, or
-// that holds a file another program keeps open, does not stop the next action of the run: the folder is
-// emptied while held and staged into again. Deleted and made anew, it would be refused (its name stays while
-// it is held) with a false "changed by another program".
+// that holds a file another program keeps open or a batch made read-only, does not stop the next action of
+// the run: the folder is emptied while held, what stays is told, and the next action stages into it. Deleted
+// and made anew, the folder would be refused (its name stays while it is held) with a false "changed by
+// another program".
 TEST_F(FieldSafety, StagingFolderHeldByAnotherProgramServesTheNextAction) {
+    const std::string batch = "C:\\Temp\\Brovalin\\uninstall.bat";
     const struct {
         const char* what;
-        const char* held;
-        bool deleteSharing;
+        std::function<void()> keep;
         Lines left;
     } cases[] = {
-        {"folder, delete sharing", kStagingFolder, true, {}},
-        {"folder, no delete sharing", kStagingFolder, false, {}},
-        {"uninstall batch, no delete sharing",
-         "C:\\Temp\\Brovalin\\uninstall.bat",
-         false,
-         {"C:\\Temp\\Brovalin\\uninstall.bat"}},
+        {"folder, delete sharing", [&] { system.HoldElsewhere(kStagingFolder, true); }, {}},
+        {"folder, no delete sharing", [&] { system.HoldElsewhere(kStagingFolder, false); }, {}},
+        {"uninstall batch, no delete sharing", [&] { system.HoldElsewhere(batch, false); }, {batch}},
+        {"uninstall batch, read-only", [&] { system.SetReadOnly(batch); }, {batch}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -280,20 +279,26 @@ TEST_F(FieldSafety, StagingFolderHeldByAnotherProgramServesTheNextAction) {
         FakeBatch removesAndIsHeld;
         removesAndIsHeld.onStart = [&] {
             system.DeleteFromDisk(SpoolerFile("72"));
-            system.HoldElsewhere(c.held, c.deleteSharing);
+            c.keep();
         };
         system.batches.assign(1, removesAndIsHeld);
         transcript.lines.clear();
         ASSERT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Cancelled);
         EXPECT_EQ(system.FilesUnder(kStagingFolder), c.left);
+        const std::string emptied = std::string("empty staging folder ") + kStagingFolder;
+        EXPECT_EQ(transcript.Only(emptied), (Lines{c.left.empty() ? emptied : emptied + ": stays " + batch}));
 
         ui.portAnswers.assign(1, std::string("USB002"));
         transcript.lines.clear();
         EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
         EXPECT_TRUE(transcript.Only("message ").empty()) << transcript.Only("message ")[0];
+        EXPECT_TRUE(transcript.Only("make staging folder ").empty());
         EXPECT_EQ(BatchStarts(), (Lines{StartOf("C:\\Temp\\\\Brovalin\\install.bat")}));
         EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\install.bat"), "install 72 576 on [USB002]\r\n");
-        system.LetGoElsewhere(c.held);
+        system.LetGoElsewhere(kStagingFolder);
+        system.LetGoElsewhere(batch);
+        if (system.FileExists(batch))
+            system.SetReadOnly(batch, false);
     }
 }
 
