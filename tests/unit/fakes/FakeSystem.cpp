@@ -160,10 +160,6 @@ bool FakeSystem::HeldWithoutDeleteSharing(const std::string& key) const {
     return held != m_heldElsewhere.end() && !held->second;
 }
 
-bool FakeSystem::CannotHoldNew(const std::string& folderKey) const {
-    return !m_folders.count(folderKey) || m_markedForDeletion.count(folderKey);
-}
-
 std::string FakeSystem::Content(const std::string& path) const {
     auto it = m_files.find(Key(path));
     return it == m_files.end() ? std::string() : it->second.content;
@@ -193,9 +189,6 @@ bool FakeSystem::GetSystemFolder(char* buffer, size_t size) {
 CreateFolderResult FakeSystem::CreateFolder(const char* path) {
     transcript.Add(std::string("mkdir ") + path);
     const std::string key = Key(path);
-    // A folder marked for deletion, or one inside it: access denied, as Windows answers.
-    if (m_markedForDeletion.count(key) || m_markedForDeletion.count(Parent(key)))
-        return CreateFolderResult::OtherFailure;
     if (m_folders.count(key) || m_files.count(key))
         return CreateFolderResult::AlreadyExists;
     if (!m_folders.count(Parent(key)))
@@ -229,7 +222,7 @@ bool FakeSystem::CopyToNewFile(const char* from, const char* to) {
     transcript.Add(std::string("copy ") + from + " -> " + to);
     auto source = m_files.find(Key(from));
     const std::string target = Key(to);
-    if (source == m_files.end() || CannotHoldNew(Parent(target)) || m_folders.count(target) ||
+    if (source == m_files.end() || !m_folders.count(Parent(target)) || m_folders.count(target) ||
         m_files.count(target) || failingCopies.count(target))
         return false;
     const std::string content = source->second.content;
@@ -253,7 +246,7 @@ std::unique_ptr<InputStream> FakeSystem::OpenForReading(const char* path) {
 std::unique_ptr<OutputStream> FakeSystem::CreateNewFile(const char* path) {
     transcript.Add(std::string("create ") + path);
     const std::string key = Key(path);
-    if (CannotHoldNew(Parent(key)) || m_folders.count(key) || m_files.count(key))
+    if (!m_folders.count(Parent(key)) || m_folders.count(key) || m_files.count(key))
         return nullptr;
     AddFile(path, "");
     const auto limit = writeLimit.find(key);

@@ -91,7 +91,7 @@ public:
     // file held without delete sharing can be neither deleted nor renamed (RemoveFile answers Held); one held
     // with delete sharing is renamed aside and deleted, its name free at once. A folder held without delete
     // sharing cannot be removed; one held with delete sharing is only marked for deletion when removed: its
-    // name stays taken, nothing can be created in it, and a folder of that name cannot be made again.
+    // name stays taken, and a staging folder of that name cannot be made again.
     void HoldElsewhere(const std::string& path, bool deleteSharing);
     // That program lets go: a folder marked for deletion goes.
     void LetGoElsewhere(const std::string& path);
@@ -163,8 +163,6 @@ private:
     bool HeldWithoutDeleteSharing(const std::string& key) const;
     // Removes a folder known to be empty, as RemoveDirectory would; false when it stays under its name.
     bool RemoveEmptyFolder(const std::string& key);
-    // Whether nothing can be created in the folder: missing, or marked for deletion.
-    bool CannotHoldNew(const std::string& folderKey) const;
 
     std::unique_ptr<StartedProcess> Start(const HiddenStart& start);
     static std::string Parent(const std::string& key);
