@@ -2,11 +2,10 @@
 
 #include "core/system/RunFolderName.h"
 #include "platform/AnsiText.h"
-#include "platform/RunningAccount.h"
+#include "platform/ProtectedFolder.h"
+#include "platform/SystemCallTables.h"
 #include "platform/Unfollowed.h"
 #include "platform/UniqueHandle.h"
-
-#include <aclapi.h>
 
 #include <string>
 
@@ -14,45 +13,58 @@ namespace {
 
 // Deeper than anything a run stages: an earlier run's folder deeper than this is left where it is.
 constexpr int kDeepestRemoval = 8;
-// Rights that would let a trustee change the folder or what is in it.
-constexpr DWORD kChangingRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_DELETE_CHILD |
-                                  FILE_WRITE_ATTRIBUTES | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE |
-                                  GENERIC_ALL;
+// Opened only to be judged: its attributes, owner and DACL. With full sharing no other program's handle
+// conflicts with it, so no handle-caching oplock is broken, and an access that asks for no data breaks no
+// read or write caching either: the open never waits on another user's lock, and refuses no other program.
+constexpr DWORD kJudgingAccess = READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+constexpr DWORD kEverySharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// Held while it is emptied: listed and deleted by us, and neither renamed nor removed by anyone else.
+constexpr DWORD kHoldingSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr DWORD kFolderHoldingAccess = FILE_LIST_DIRECTORY | DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+constexpr DWORD kFileHoldingAccess = DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 
-// An earlier run's folder: owned by Administrators, with a protected DACL that lets nobody but
-// Administrators and SYSTEM change it. Ordinary users can make neither, so nothing in it is theirs.
-bool IsEarlierRunsFolder(HANDLE folder) {
-    PSID owner = nullptr;
-    PACL dacl = nullptr;
-    LocalMemory<void> descriptor;
-    if (::GetSecurityInfo(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                          &owner, nullptr, &dacl, nullptr, descriptor.out()) != ERROR_SUCCESS ||
-        dacl == nullptr || owner == nullptr || !::IsValidSid(owner) ||
-        !::IsWellKnownSid(owner, WinBuiltinAdministratorsSid))
-        return false;
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    if (!::GetSecurityDescriptorControl(descriptor.get(), &control, &revision) ||
-        (control & SE_DACL_PROTECTED) == 0)
-        return false;
-    for (DWORD index = 0; index < dacl->AceCount; ++index) {
-        void* entry = nullptr;
-        if (!::GetAce(dacl, index, &entry))
-            return false;
-        const auto* header = static_cast<const ACE_HEADER*>(entry);
-        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE)
-            return false;
-        const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
-        const PSID trustee = const_cast<DWORD*>(&allowed->SidStart);
-        if (!IsAdministrationSid(trustee) && (allowed->Mask & kChangingRights) != 0)
-            return false;
-    }
-    return true;
+// FILE_DISPOSITION_INFO and its class, which the XP-level headers do not declare.
+struct DeleteOnClose {
+    BOOLEAN deleteFile;
+};
+constexpr int kFileDispositionInfo = 4;
+
+// Whether two handles are the same file or folder: the same volume and file index.
+bool SameObject(HANDLE first, HANDLE second) {
+    BY_HANDLE_FILE_INFORMATION a;
+    BY_HANDLE_FILE_INFORMATION b;
+    return ::GetFileInformationByHandle(first, &a) && ::GetFileInformationByHandle(second, &b) &&
+           a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
 }
 
-// Deletes what an earlier run's folder holds, depth first, by the names the wide listing gives: each is the
-// object itself, whatever the code page. Links in it are removed, never followed.
-bool RemoveContents(const std::wstring& folder, int depth) {
+// Whether `path` still names the held folder: what is opened by a path in it is then in it.
+bool StillNames(HANDLE held, const std::wstring& path) {
+    const UniqueHandle now(
+        OpenWithoutFollowing(path.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE, kEverySharing));
+    return now.valid() && SameObject(held, now.get());
+}
+
+// Deletes the object opened (with DELETE) through its own handle: its name is never looked up again. Windows
+// XP has no such call: there the handle is closed and the name deleted, whose folder is held, so that the
+// name still leads where it led.
+bool DeleteOpened(const KernelCalls& kernel, UniqueHandle& object, const std::wstring& path, bool folder) {
+    if (kernel.SetFileInformationByHandle != nullptr) {
+        DeleteOnClose disposition{TRUE};
+        const bool marked = kernel.SetFileInformationByHandle(object.get(), kFileDispositionInfo,
+                                                              &disposition, sizeof disposition) != FALSE;
+        object = UniqueHandle();
+        return marked;
+    }
+    object = UniqueHandle();
+    return (folder ? ::RemoveDirectoryW(path.c_str()) : ::DeleteFileW(path.c_str())) != FALSE;
+}
+
+// Deletes what the held folder holds, depth first, by the names the wide listing gives: each is the object
+// itself, whatever the code page. Each entry is opened itself (a link is opened as the link, never followed),
+// checked to lie in the held folder, and deleted through its handle; a folder in it is held in turn while it
+// is emptied. False when something stays.
+bool EmptyHeld(const KernelCalls& kernel, HANDLE held, const std::wstring& folder, int depth) {
     if (depth > kDeepestRemoval)
         return false;
     WIN32_FIND_DATAW entry;
@@ -65,31 +77,39 @@ bool RemoveContents(const std::wstring& folder, int depth) {
         if (name == L"." || name == L"..")
             continue;
         const std::wstring path = folder + L"\\" + name;
-        const DWORD attributes = entry.dwFileAttributes;
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-            removedAll = ::DeleteFileW(path.c_str()) && removedAll;
-        else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-            removedAll = ::RemoveDirectoryW(path.c_str()) && removedAll;
-        else
-            removedAll = RemoveContents(path, depth + 1) && ::RemoveDirectoryW(path.c_str()) && removedAll;
+        const bool listedAsFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        UniqueHandle child(OpenWithoutFollowing(
+            path.c_str(), listedAsFolder ? kFolderHoldingAccess : kFileHoldingAccess, kHoldingSharing));
+        BY_HANDLE_FILE_INFORMATION information;
+        if (!child.valid() || !::GetFileInformationByHandle(child.get(), &information) ||
+            !StillNames(held, folder)) {
+            removedAll = false;
+            continue;
+        }
+        const bool isFolder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        const bool plainFolder = isFolder && !IsReparsePoint(information.dwFileAttributes, path.c_str());
+        if (plainFolder && (!listedAsFolder || !EmptyHeld(kernel, child.get(), path, depth + 1))) {
+            removedAll = false;
+            continue;
+        }
+        removedAll = DeleteOpened(kernel, child, path, isFolder) && removedAll;
     } while (::FindNextFileW(search, &entry));
     ::FindClose(search);
     return removedAll;
 }
 
-// Deletes the folder when an earlier run made it; anything else stays where it is.
-bool RemoveIfEarlierRunsFolder(const std::wstring& folder) {
-    {
-        // Held without delete sharing while it is judged and emptied, so that it cannot be swapped for a link
-        // that the walk would follow.
-        const UniqueHandle held(OpenWithoutFollowing(folder.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
-                                                     FILE_SHARE_READ | FILE_SHARE_WRITE));
-        if (!IsPlainFolder(held.get(), folder.c_str()) || !IsEarlierRunsFolder(held.get()) ||
-            !RemoveContents(folder, 0))
-            return false;
-    }
-    // Removes an empty folder only; whatever lies at the name now, nothing in it or behind it is touched.
-    return ::RemoveDirectoryW(folder.c_str()) != FALSE;
+// Deletes the folder when an earlier run made it; anything else stays where it is, and is never held.
+bool RemoveIfEarlierRunsFolder(const KernelCalls& kernel, const std::wstring& folder) {
+    UniqueHandle judged(OpenWithoutFollowing(folder.c_str(), kJudgingAccess, kEverySharing));
+    if (!IsPlainFolder(judged.get(), folder.c_str()) || !HasProtection(judged.get()))
+        return false;
+    // Only now held, without delete sharing, so that it cannot be swapped for a link while it is emptied; and
+    // only when the name still leads to the folder judged.
+    UniqueHandle held(OpenWithoutFollowing(folder.c_str(), kFolderHoldingAccess, kHoldingSharing));
+    if (!IsPlainFolder(held.get(), folder.c_str()) || !SameObject(judged.get(), held.get()))
+        return false;
+    judged = UniqueHandle();
+    return EmptyHeld(kernel, held.get(), folder, 0) && DeleteOpened(kernel, held, folder, true);
 }
 
 } // namespace
@@ -101,6 +121,7 @@ void RemoveEarlierRunFolders(const char* tempFolder, const char* ownName) {
     const std::wstring own = FromAnsi(ownName);
     if (temp.empty() || own.empty())
         return;
+    const KernelCalls kernel;
     WIN32_FIND_DATAW entry;
     const HANDLE search =
         ::FindFirstFileW((temp + FromAnsi(run_folder_name::kPrefix) + L"*").c_str(), &entry);
@@ -115,12 +136,7 @@ void RemoveEarlierRunFolders(const char* tempFolder, const char* ownName) {
             (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
             ::lstrcmpiW(entry.cFileName, own.c_str()) == 0)
             continue;
-        RemoveIfEarlierRunsFolder(temp + entry.cFileName);
+        RemoveIfEarlierRunsFolder(kernel, temp + entry.cFileName);
     } while (::FindNextFileW(search, &entry));
     ::FindClose(search);
-}
-
-bool RemoveRunFolderContents(const char* folder) {
-    const std::wstring wide = FromAnsi(folder);
-    return !wide.empty() && RemoveContents(wide, 0);
 }

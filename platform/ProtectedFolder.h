@@ -12,6 +12,18 @@
 // files and folders created in it. Answers the error; ERROR_SUCCESS when it was created.
 DWORD CreateProtectedFolder(const char* path);
 
-// Opens the folder just created without delete sharing, so that it cannot be renamed or replaced while the
-// handle lives; an invalid handle when what lies at the name now is not a plain folder.
+// Opens the folder just created without delete sharing (and with READ_CONTROL, for its judgement), so that it
+// cannot be renamed or replaced while the handle lives; an invalid handle when what lies at the name now is
+// not a plain folder.
 UniqueHandle HoldPlainFolder(const char* path);
+
+// Whether the folder opened (with READ_CONTROL) carries the protection CreateProtectedFolder gives: owner
+// Administrators and a protected DACL that lets nobody but Administrators and SYSTEM change it. Ordinary
+// users can make neither, so nothing in such a folder is theirs.
+bool HasProtection(HANDLE folder);
+
+// The same judgement, on the handle held, for a folder at `path` that the program has just created with
+// CreateProtectedFolder: the folder held must be that one, not another's that took its name between the
+// creation and the hold. Its owner must be Administrators, or where the file system keeps no owner (it
+// records another for a file created in the folder as Administrators'), the owner it records for everything.
+bool IsOwnNewFolder(HANDLE held, const char* path);

@@ -82,20 +82,23 @@ TempFolderResult RunFolder::Name() {
     return TempFolderResult::CannotCreate;
 }
 
-bool RunFolder::Create() {
+StagingFolderStatus RunFolder::Create() {
     if (m_held.valid())
-        return true;
+        return StagingFolderStatus::Ready;
     if (m_result != TempFolderResult::Found)
-        return false;
+        return StagingFolderStatus::CannotCreate;
     const std::string path = m_tempFolder + m_name;
     // Created with its protection in the same call: a name another program took since it was chosen (it
     // cannot have guessed it) is never opened, and the run stops.
     if (CreateProtectedFolder(path.c_str()) != ERROR_SUCCESS)
-        return false;
-    m_held = HoldPlainFolder(path.c_str());
-    if (!m_held.valid())
-        return false;
+        return StagingFolderStatus::CannotCreate;
+    // Judged on the handle held: between the creation and the hold, a user who may delete in the temporary
+    // folder (its owner) could have put a folder of its own in its place.
+    UniqueHandle held = HoldPlainFolder(path.c_str());
+    if (!held.valid() || !IsOwnNewFolder(held.get(), path.c_str()))
+        return StagingFolderStatus::Changed;
+    m_held = std::move(held);
     // Only now: the run's folder is ours before time is spent on the old ones.
     RemoveEarlierRunFolders(m_tempFolder.c_str(), m_name.c_str());
-    return true;
+    return StagingFolderStatus::Ready;
 }

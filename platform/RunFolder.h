@@ -16,10 +16,11 @@ public:
     // receives the folder, ending in a backslash; its content is unspecified unless Found. Nothing is created
     // yet: a run that stops before it stages (a name too long, a refused folder) leaves nothing behind.
     TempFolderResult Get(char* buffer, size_t size);
-    // Creates the folder named, protected, and holds it; then deletes earlier runs' folders. False when it
-    // cannot be created as named (the name was taken since, or the folder is not the plain one asked for).
-    // Once made, every later call answers true.
-    bool Create();
+    // Creates the folder named, protected, holds it and checks on the handle held that it is the folder made
+    // (platform/ProtectedFolder.h); then deletes earlier runs' folders. CannotCreate when it cannot be
+    // created as named (the name was taken since); Changed when what is held is not the plain, protected
+    // folder made. Once made, every later call answers Ready.
+    StagingFolderStatus Create();
 
 private:
     TempFolderResult Name();

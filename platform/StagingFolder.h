@@ -1,6 +1,7 @@
-// The staging folder of one run, made anew in the run's own temporary folder (platform/RunFolder.h), which
-// only administrators can write to. It is protected and held all the same: the elevated program (or SYSTEM,
-// under deployment tools) later runs what it stages there.
+// The staging folder of one run, made once in the run's own temporary folder (platform/RunFolder.h), which
+// only administrators can write to. It is protected and held all the same, to the run's end: the elevated
+// program (or SYSTEM, under deployment tools) later runs what it stages there. Between two actions it is
+// emptied while held, never deleted and made again.
 #pragma once
 
 #include "core/system/SystemServices.h"

@@ -168,6 +168,9 @@ RemoveResult RemoveFile(const char* path) {
     case ERROR_PATH_NOT_FOUND:
     case ERROR_FILENAME_EXCED_RANGE:
         return RemoveResult::NotFound;
+    // Another program holds it without delete sharing: it can be neither renamed nor deleted.
+    case ERROR_SHARING_VIOLATION:
+        return RemoveResult::Held;
     default:
         return RemoveResult::Failed;
     }

@@ -37,8 +37,9 @@ public:
     }
     // The staging folder is made in the run's own folder, which is created first, at the first need.
     StagingFolder MakeStagingFolder(const char* path) override {
-        if (!m_runFolder.Create())
-            return StagingFolder{StagingFolderStatus::CannotCreate, nullptr};
+        const StagingFolderStatus runFolder = m_runFolder.Create();
+        if (runFolder != StagingFolderStatus::Ready)
+            return StagingFolder{runFolder, nullptr};
         return MakeOwnStagingFolder(path);
     }
     GuardResult TakeInstallationGuard(std::unique_ptr<HeldResource>& held) override {

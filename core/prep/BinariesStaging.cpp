@@ -75,9 +75,10 @@ std::string StageArchitecture(SystemServices& system, ActionLog& log, const char
                       {tempFolder, "\\", "Brovalin", "\\", architecture, module.stagedStem, mm, "mm.dll"}))
             continue;
         // Written anew, never over the old file: the spooler loads these modules as SYSTEM.
-        if (system.RemoveFile(destination) == RemoveResult::Failed) {
-            log.Report(event::FileNotRemoved{destination});
-            return kCannotCreateFileMessage;
+        const RemoveResult removed = system.RemoveFile(destination);
+        if (removed == RemoveResult::Failed || removed == RemoveResult::Held) {
+            log.Report(event::FileNotRemoved{destination, removed == RemoveResult::Held});
+            return removed == RemoveResult::Held ? HeldFileMessage(destination) : kCannotCreateFileMessage;
         }
         // A module the package does not have for this Windows is not needed by its batch.
         const event::ModuleOutcome outcome = system.CopyToNewFile(source, destination)

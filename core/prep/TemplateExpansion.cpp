@@ -114,6 +114,11 @@ private:
 const char kCannotOpenFileMessage[] = "Unable to open file";
 const char kCannotCreateFileMessage[] = "Unable to create file";
 
+std::string HeldFileMessage(const std::string& path) {
+    return "The file " + path +
+           " is in use by another program and cannot be replaced. Close that program and try again.";
+}
+
 // A read error ends the input like the end of the file.
 ExpansionResult ExpandTemplate(InputStream& source, OutputStream& destination, const HeadSizeSelection& dlg) {
     Expansion expansion(destination, dlg);
@@ -139,7 +144,12 @@ std::string ExpandTemplateFile(SystemServices& system, ActionLog& log, const cha
     // Written anew, never over the old file: a handle another program opened on the old one must not reach
     // what the elevated batch later runs.
     std::unique_ptr<OutputStream> destination;
-    if (system.RemoveFile(destinationPath) == RemoveResult::Failed)
+    const RemoveResult removed = system.RemoveFile(destinationPath);
+    if (removed == RemoveResult::Held) {
+        log.Report(event::FileNotRemoved{destinationPath, true});
+        return HeldFileMessage(destinationPath);
+    }
+    if (removed == RemoveResult::Failed)
         log.Report(event::FileNotRemoved{destinationPath});
     else if (!(destination = system.CreateNewFile(destinationPath)))
         log.Report(event::FileNotCreated{destinationPath});

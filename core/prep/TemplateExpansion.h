@@ -12,6 +12,10 @@
 extern const char kCannotOpenFileMessage[];
 extern const char kCannotCreateFileMessage[];
 
+// Why a staged file cannot be written anew when another program holds the earlier one without delete sharing:
+// the message names it, so that the user can close that program.
+std::string HeldFileMessage(const std::string& path);
+
 struct ExpansionResult {
     unsigned long long bytesWritten; // what the destination took
     bool complete;                   // false: it did not take every byte
@@ -20,6 +24,7 @@ struct ExpansionResult {
 ExpansionResult ExpandTemplate(InputStream& source, OutputStream& destination, const HeadSizeSelection& dlg);
 
 // Opens both files, expands, closes. Empty when the file was staged whole; else the message for the user
-// ("Unable to open file", "Unable to create file", "Unable to write file <path>"), the run to stop there.
+// ("Unable to open file", "Unable to create file", "Unable to write file <path>", or the held file's
+// message), the run to stop there.
 std::string ExpandTemplateFile(SystemServices& system, ActionLog& log, const char* destinationPath,
                                const HeadSizeSelection& dlg, const char* sourcePath);

@@ -76,16 +76,16 @@ private:
     bool SpoolerAnswers();
     // Where the action's steps are told: the request's log, or nowhere.
     ActionLog& Log();
-    // Makes the run's staging folder at its first use; every later pass of the same action uses the same
-    // folder. The problem to tell the user when it cannot be made, else empty.
+    // Makes the run's staging folder at its first use; every later pass and action of the same run uses the
+    // same folder. The problem to tell the user when it cannot be made, else empty.
     std::string UseStagingFolder(const char* folder);
 
     SystemServices& m_system;
     InstallerUi& m_ui;
     std::unique_ptr<HeldResource> m_installationGuard;
-    // Held from its first use until the action ends: the reinstall path's uninstall and install, and all
-    // passes of Uninstall All, stage into the one folder. Removed when the action goes back to the main
-    // window.
+    // Held from its first use until the run ends: the reinstall path's uninstall and install, all passes of
+    // Uninstall All and every later action stage into the one folder. Emptied when an action goes back to the
+    // main window.
     std::unique_ptr<HeldStagingFolder> m_stagingFolder;
     ActionRequest m_request;
     // Where the steps go when the request names no log: the windows tell nothing step by step.

@@ -1,6 +1,6 @@
 // What one action holds for its whole run: the machine-wide guard (a second program's action is refused
-// until the first has ended) and the staging folder, made at its first need and removed when the action goes
-// back to the main window.
+// until the first has ended) and the staging folder, made at the run's first need and emptied when an action
+// goes back to the main window.
 #include "core/sequences/DriverSequences.h"
 
 #include "core/prep/DriverFileNames.h"
@@ -53,12 +53,18 @@ GuardedAction::GuardedAction(DriverSequences& sequences) : m_sequences(sequences
 GuardedAction::~GuardedAction() {
     if (!m_held)
         return;
-    // An action that goes back to the main window leaves no staging folder behind: the next action of the
-    // same run creates it anew. One whose contents could not all be deleted stays held, ours, for the next
-    // action to stage into. An action that ends the run leaves what it staged for whoever looks afterwards.
-    if (m_sequences.m_stagingFolder &&
-        (m_sequences.m_result.endsRun || m_sequences.m_stagingFolder->Remove()))
-        m_sequences.m_stagingFolder.reset();
+    // An action that goes back to the main window empties the staging folder and keeps holding it: the next
+    // action of the same run stages into the same folder, which a scanner or the indexer may still have open
+    // (deleted, its name would stay taken). An action that ends the run leaves what it staged for whoever
+    // looks afterwards.
+    if (m_sequences.m_stagingFolder) {
+        if (m_sequences.m_result.endsRun) {
+            m_sequences.m_stagingFolder.reset();
+        } else {
+            for (const std::string& left : m_sequences.m_stagingFolder->Empty())
+                m_sequences.Log().Report(event::StagedFileLeft{left});
+        }
+    }
     m_sequences.m_installationGuard.reset();
 }
 

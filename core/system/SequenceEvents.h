@@ -26,6 +26,11 @@ struct FileNotOpened {
 // An earlier file of that name could not be removed, so the new one cannot be written anew.
 struct FileNotRemoved {
     std::string path;
+    bool held = false; // another program holds it without delete sharing
+};
+// What the staging folder still holds after it was emptied between two actions of the run.
+struct StagedFileLeft {
+    std::string path;
 };
 struct FileNotCreated {
     std::string path;
@@ -74,8 +79,8 @@ struct OemInfJudged {
 
 using SequenceEvent =
     std::variant<event::TempFolderRead, event::StagingFolderMade, event::FileNotOpened, event::FileNotRemoved,
-                 event::FileNotCreated, event::FileExpanded, event::ModuleStaged, event::BatchStarted,
-                 event::BatchNotStarted, event::BatchEnded, event::OemInfJudged>;
+                 event::StagedFileLeft, event::FileNotCreated, event::FileExpanded, event::ModuleStaged,
+                 event::BatchStarted, event::BatchNotStarted, event::BatchEnded, event::OemInfJudged>;
 
 // Where an action tells what it did, step by step: the request names it (an unattended run's log).
 class ActionLog {

@@ -27,7 +27,9 @@ enum class TempFolderResult {
     CannotCreate,     // the run's own folder could not be created in it
 };
 
-enum class RemoveResult { Removed, NotFound, Failed };
+// Held: another program holds the file open without delete sharing (a scanner, the indexer): it can be
+// neither deleted nor renamed until that program lets go.
+enum class RemoveResult { Removed, NotFound, Failed, Held };
 
 // A file opened in binary mode; line-end translation is the caller's business.
 class InputStream {
@@ -126,17 +128,22 @@ public:
 enum class StagingFolderStatus {
     Ready,        // created anew with its protected security and held open for the run
     CannotCreate, // the temporary folder is missing, or the folder could not be created
-    Changed,      // the name was taken, or what was created is not the plain folder asked for
+    Changed,      // the name was taken, or what is held is not the plain, protected folder created
 };
-// The staging folder of one action, held open without delete sharing while the object lives. Let go, the
+// The staging folder of the run, held open without delete sharing while the object lives: from the run's
+// first action that stages to its end, every action stages into this one folder. Between two actions it is
+// emptied while held, never deleted and made anew: a folder that a scanner or the indexer still has open is
+// only marked for deletion, its name stays taken, and the next action could not make it again. Let go, the
 // folder stays where it is with what was staged in it (an action that ends the run leaves it for whoever
-// looks afterwards); removed, it is gone, so that the next action of the same run creates it anew.
+// looks afterwards).
 class HeldStagingFolder {
 public:
     virtual ~HeldStagingFolder() = default;
-    // Deletes everything in the folder, then the folder. False when something in it could not be deleted: the
-    // folder is then still held, ours, and can be staged into again.
-    virtual bool Remove() = 0;
+    // Deletes everything in the folder, which stays, held and ours. A file another program holds with delete
+    // sharing is renamed aside first, so that its name is free at once. Answers what could not be deleted (a
+    // file another program holds without delete sharing, a read-only one), by its path; empty when nothing
+    // stays.
+    virtual std::vector<std::string> Empty() = 0;
 };
 struct StagingFolder {
     StagingFolderStatus status = StagingFolderStatus::CannotCreate;
@@ -187,7 +194,8 @@ public:
     virtual CreateFolderResult CreateFolder(const char* path) = 0;
     // True when a file or folder of that name exists.
     virtual bool Exists(const char* path) = 0;
-    // Removes a file, so that a handle another program holds on it never reaches the file written next.
+    // Removes a file, so that a handle another program holds on it never reaches the file written next: a
+    // file held with delete sharing is renamed aside and its name is free at once.
     virtual RemoveResult RemoveFile(const char* path) = 0;
     // Copies to a new file; false on any failure, an existing destination included.
     virtual bool CopyToNewFile(const char* from, const char* to) = 0;

@@ -46,7 +46,13 @@ public:
         return Write("file " + e.path + " cannot be opened for reading");
     }
     void operator()(const event::FileNotRemoved& e) const {
-        return Write("earlier staged file " + e.path + " cannot be removed");
+        return Write(
+            "earlier staged file " + e.path +
+            (e.held ? " is held open by another program and cannot be replaced" : " cannot be removed"));
+    }
+    void operator()(const event::StagedFileLeft& e) const {
+        return Write("staging folder emptied, but " + e.path +
+                     " stays (held by another program or read-only)");
     }
     void operator()(const event::FileNotCreated& e) const {
         return Write("file " + e.path + " cannot be created");

@@ -13,6 +13,7 @@
 #include <sddl.h>
 
 #include <cctype>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +136,43 @@ TEST_F(StagingFolderEarlierRunsTest, TheNextRunDeletesTheEarlierRunsFolder) {
     EXPECT_TRUE(OneRunFolderIn(tempFolder()));
     EXPECT_EQ(FixtureLogLines(),
               (std::vector<std::string>{"install 72 576 USB001", "install 72 576 USB001"}));
+}
+
+// An earlier run's folder that another program works in (a handle on it with DELETE access and no delete
+// sharing, and a byte-range lock on its install.bat, as a scanner or a backup holds what it reads) stops
+// nothing: the sweep judges it without waiting on anyone, passes over what it cannot hold, and the run goes
+// on and leaves that folder as it is.
+TEST_F(StagingFolderEarlierRunsTest, AnEarlierRunsFolderHeldByAnotherProgramDoesNotStopTheRun) {
+    ASSERT_NO_FATAL_FAILURE(Install());
+    std::string earlier;
+    ASSERT_TRUE(OneRunFolderIn(tempFolder(), &earlier));
+    ResetDriverState();
+    const auto before = install::SnapshotTree(earlier);
+    std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> folder(
+        ::CreateFileA(earlier.c_str(), FILE_LIST_DIRECTORY | DELETE | SYNCHRONIZE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                      nullptr),
+        ::CloseHandle);
+    ASSERT_NE(folder.get(), INVALID_HANDLE_VALUE) << earlier;
+    const std::string batch = JoinPath(earlier, "Brovalin\\install.bat");
+    std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> file(::CreateFileA(batch.c_str(), GENERIC_READ,
+                                                                    FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                                    nullptr, OPEN_EXISTING, 0, nullptr),
+                                                      ::CloseHandle);
+    ASSERT_NE(file.get(), INVALID_HANDLE_VALUE) << batch;
+    ASSERT_TRUE(::LockFile(file.get(), 0, 0, 1, 0));
+
+    ASSERT_NO_FATAL_FAILURE(Install());
+
+    EXPECT_EQ(FixtureLogLines(),
+              (std::vector<std::string>{"install 72 576 USB001", "install 72 576 USB001"}));
+    EXPECT_TRUE(IsFolder(earlier));
+    EXPECT_EQ(RunFolders(tempFolder()).size(), 2u) << ::testing::PrintToString(ListFolder(tempFolder()));
+    // Read once that program has let go: its lock and its handle keep this test from reading it too.
+    ::UnlockFile(file.get(), 0, 0, 1, 0);
+    file.reset();
+    folder.reset();
+    EXPECT_EQ(install::SnapshotTree(earlier), before);
 }
 
 // A folder another user names with fullwidth reverse solidi reads, through the ANSI listing's best-fit table,

@@ -183,10 +183,10 @@ TEST_F(FieldSafety, OneStagingFolderServesTheWholeRunAndIsMadeBeforeAnythingIsWr
     }
 }
 
-// An action that goes back to the main window leaves no staging folder behind, whether it made one (the
-// reinstall's uninstall did) or not, and the next action of the same program run makes it anew and runs to
-// its end. Windows (and the fake) refuse to create a folder that is still there.
-TEST_F(FieldSafety, EveryWayBackToTheMainWindowLeavesNoStagingFolderAndTheNextActionRuns) {
+// An action that goes back to the main window leaves the staging folder it made (the reinstall's uninstall
+// did) empty and still held, and the next action of the same program run stages into it and runs to its end:
+// the folder is never deleted and made again, which a scanner holding it would stop.
+TEST_F(FieldSafety, EveryWayBackToTheMainWindowEmptiesTheStagingFolderAndTheNextActionRuns) {
     FakeBatch removesTheDriver;
     removesTheDriver.onStart = [&] { system.DeleteFromDisk(SpoolerFile("72")); };
     FakeBatch spoolerStopsAfterIt = removesTheDriver;
@@ -231,9 +231,11 @@ TEST_F(FieldSafety, EveryWayBackToTheMainWindowLeavesNoStagingFolderAndTheNextAc
         ASSERT_EQ(Run(way.run), way.status);
         EXPECT_FALSE(actionResult.endsRun);
         EXPECT_TRUE(ui.mainWindowVisible);
-        EXPECT_FALSE(system.FolderExists(kStagingFolder));
+        EXPECT_EQ(system.FolderExists(kStagingFolder), way.installedFirst);
+        EXPECT_TRUE(system.FilesUnder(kStagingFolder).empty());
+        EXPECT_TRUE(transcript.Only("release C:\\Temp\\Brovalin").empty());
         if (way.installedFirst) {
-            EXPECT_LT(IndexOf("remove staging folder C:\\Temp\\Brovalin"), IndexOf("release guard"));
+            EXPECT_LT(IndexOf("empty staging folder C:\\Temp\\Brovalin"), IndexOf("release guard"));
         }
 
         // The next action of the same run.
@@ -244,32 +246,66 @@ TEST_F(FieldSafety, EveryWayBackToTheMainWindowLeavesNoStagingFolderAndTheNextAc
         system.DeleteFromDisk(SpoolerFile("72"));
         transcript.lines.clear();
         EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
-        EXPECT_EQ(transcript.Only("make staging folder "), (Lines{"make staging folder C:\\Temp\\Brovalin"}));
+        EXPECT_EQ(transcript.Only("make staging folder "),
+                  way.installedFirst ? Lines{} : Lines{"make staging folder C:\\Temp\\Brovalin"});
         EXPECT_EQ(BatchStarts(), (Lines{StartOf("C:\\Temp\\\\Brovalin\\install.bat")}));
     }
 }
 
-// A staging folder whose contents cannot all be deleted (a file another program holds) stays held, ours, and
-// the next action stages into it rather than fail at a folder that is still there.
-TEST_F(FieldSafety, StagingFolderThatCannotBeEmptiedIsKeptForTheNextAction) {
-    InstallDriver("72");
-    ui.questionAnswers.assign(1, MessageAnswer::Yes);
-    ui.portAnswers.assign(1, std::nullopt);
-    FakeBatch holdsItsFile;
-    holdsItsFile.onStart = [&] {
-        system.DeleteFromDisk(SpoolerFile("72"));
-        system.SetReadOnly("C:\\Temp\\Brovalin\\uninstall.bat");
+// A staging folder that another program holds (a scanner, the indexer), with delete sharing or without, or
+// that holds a file another program keeps open or a batch made read-only, does not stop the next action of
+// the run: the folder is emptied while held, what stays is told, and the next action stages into it. Deleted
+// and made anew, the folder would be refused (its name stays while it is held) with a false "changed by
+// another program".
+TEST_F(FieldSafety, StagingFolderHeldByAnotherProgramServesTheNextAction) {
+    const std::string batch = "C:\\Temp\\Brovalin\\uninstall.bat";
+    const struct {
+        const char* what;
+        std::function<void()> keep;
+        Lines left;
+    } cases[] = {
+        {"folder, delete sharing",
+         [&] { system.HoldElsewhere(kStagingFolder, FakeSystem::Hold::DeleteSharing); },
+         {}},
+        {"folder, no delete sharing",
+         [&] { system.HoldElsewhere(kStagingFolder, FakeSystem::Hold::NoDeleteSharing); },
+         {}},
+        {"uninstall batch, no delete sharing",
+         [&] { system.HoldElsewhere(batch, FakeSystem::Hold::NoDeleteSharing); },
+         {batch}},
+        {"uninstall batch, read-only", [&] { system.SetReadOnly(batch); }, {batch}},
     };
-    system.batches.assign(1, holdsItsFile);
-    ASSERT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Cancelled);
-    EXPECT_EQ(transcript.Only("remove staging folder "),
-              (Lines{"remove staging folder C:\\Temp\\Brovalin: something stays"}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        system.NewProgramRun();
+        system.DeleteFromDisk(SpoolerFile("72"));
+        InstallDriver("72");
+        ui.questionAnswers.assign(1, MessageAnswer::Yes);
+        ui.portAnswers.assign(1, std::nullopt);
+        FakeBatch removesAndIsHeld;
+        removesAndIsHeld.onStart = [&] {
+            system.DeleteFromDisk(SpoolerFile("72"));
+            c.keep();
+        };
+        system.batches.assign(1, removesAndIsHeld);
+        transcript.lines.clear();
+        ASSERT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Cancelled);
+        EXPECT_EQ(system.FilesUnder(kStagingFolder), c.left);
+        const std::string emptied = std::string("empty staging folder ") + kStagingFolder;
+        EXPECT_EQ(transcript.Only(emptied), (Lines{c.left.empty() ? emptied : emptied + ": stays " + batch}));
 
-    ui.portAnswers.assign(1, std::string("USB002"));
-    transcript.lines.clear();
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
-    EXPECT_TRUE(transcript.Only("make staging folder ").empty());
-    EXPECT_EQ(BatchStarts(), (Lines{StartOf("C:\\Temp\\\\Brovalin\\install.bat")}));
+        ui.portAnswers.assign(1, std::string("USB002"));
+        transcript.lines.clear();
+        EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
+        EXPECT_TRUE(transcript.Only("message ").empty()) << transcript.Only("message ")[0];
+        EXPECT_TRUE(transcript.Only("make staging folder ").empty());
+        EXPECT_EQ(BatchStarts(), (Lines{StartOf("C:\\Temp\\\\Brovalin\\install.bat")}));
+        EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\install.bat"), "install 72 576 on [USB002]\r\n");
+        system.LetGoElsewhere(kStagingFolder);
+        system.LetGoElsewhere(batch);
+        if (system.FileExists(batch))
+            system.SetReadOnly(batch, false);
+    }
 }
 
 TEST_F(FieldSafety, StagedFileNotWrittenWholeStopsTheRunBeforeItsBatch) {
@@ -316,16 +352,51 @@ TEST_F(FieldSafety, DriverModuleThePackageHasButThatCannotBeCopiedStopsTheInstal
 }
 
 TEST_F(FieldSafety, StagedFileThatCannotBeRemovedIsNeverWrittenOver) {
-    // The first pass of Uninstall All leaves its batch held by another program (a virus scanner): the second
-    // pass cannot write its own anew and stops, rather than write into the held file.
-    InstallDriver("48");
-    FakeBatch holdsItsFile;
-    holdsItsFile.onStart = [&] { system.SetReadOnly("C:\\Temp\\Brovalin\\uninstall.bat"); };
-    system.batches.assign(1, holdsItsFile);
-    EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), ActionStatus::Failed);
-    EXPECT_EQ(transcript.Only("message "), (Lines{"message Unable to create file"}));
-    EXPECT_EQ(BatchStarts().size(), 1u);
-    EXPECT_EQ(system.Content("C:\\Temp\\Brovalin\\uninstall.bat"), "uninstall 48 384 on [USB001]\r\n");
+    // The first pass of Uninstall All leaves its batch read-only, or held by another program (a virus
+    // scanner) without delete sharing: the second pass cannot write its own anew and stops, rather than write
+    // into the held file, and says which file another program holds. Held with delete sharing, the file is
+    // renamed aside and the pass goes on.
+    const std::string batch = "C:\\Temp\\Brovalin\\uninstall.bat";
+    const struct {
+        const char* what;
+        std::function<void()> keep;
+        ActionStatus status;
+        Lines messages;
+    } cases[] = {
+        {"read-only",
+         [&] { system.SetReadOnly(batch); },
+         ActionStatus::Failed,
+         {"message Unable to create file"}},
+        {"held without delete sharing",
+         [&] { system.HoldElsewhere(batch, FakeSystem::Hold::NoDeleteSharing); },
+         ActionStatus::Failed,
+         {"message The file C:\\Temp\\Brovalin\\uninstall.bat is in use by another program and cannot be "
+          "replaced. Close that program and try again."}},
+        {"held with delete sharing",
+         [&] { system.HoldElsewhere(batch, FakeSystem::Hold::DeleteSharing); },
+         ActionStatus::Done,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        system.NewProgramRun();
+        InstallDriver("48");
+        FakeBatch keepsItsFile;
+        keepsItsFile.onStart = c.keep;
+        system.batches.assign(1, keepsItsFile);
+        transcript.lines.clear();
+        EXPECT_EQ(Run(&DriverSequences::OnUninstallAll), c.status);
+        EXPECT_EQ(transcript.Only("message "), c.messages);
+        if (c.status == ActionStatus::Failed) {
+            EXPECT_EQ(BatchStarts().size(), 1u);
+            EXPECT_EQ(system.Content(batch), "uninstall 48 384 on [USB001]\r\n");
+        } else {
+            EXPECT_EQ(BatchStarts().size(), 6u);
+        }
+        system.LetGoElsewhere(batch);
+        system.DeleteFromDisk(batch);
+        system.DeleteFromDisk(SpoolerFile("48"));
+    }
 }
 
 // Outside the code page, with a % that the command processor would expand in the batch's path, on a drive

@@ -205,14 +205,14 @@ TEST_F(StatusVersions, ExitCodesOfTheStatusForms) {
         SCOPED_TRACE(test.what);
         for (const char* mm : {"48", "54", "56", "72", "80", "104"}) {
             system.DeleteFromDisk(SpoolerFile(mm));
-            system.LetGo(SpoolerFile(mm));
+            system.LetGoElsewhere(SpoolerFile(mm));
         }
         system.DeleteFromDisk(package);
-        system.LetGo(package);
+        system.LetGoElsewhere(package);
         const auto put = [&](const std::string& path, const std::string& content) {
             system.AddFile(path, content);
             if (content == kHeld102)
-                system.HoldWithoutSharing(path);
+                system.HoldElsewhere(path, FakeSystem::Hold::NoSharing);
         };
         for (const auto& [mm, content] : test.installed)
             put(SpoolerFile(mm), content);
@@ -251,15 +251,15 @@ TEST_F(StatusVersions, TheLogNamesEachWidthsStateAndVersion) {
                      "for, 1.0.0.10"}));
     lines.clear();
     // Another program holds the installed file: which version is there cannot be told, and the log says why.
-    system.HoldWithoutSharing(SpoolerFile("72"));
+    system.HoldElsewhere(SpoolerFile("72"), FakeSystem::Hold::NoSharing);
     EXPECT_EQ(Run({"/status", "72", "/version", "1.0.0.2"}), kExitActionFailed);
     EXPECT_EQ(Answers(),
               (Lines{"driver for 72 mm is installed; its description file " + SpoolerFile("72") +
                      " cannot be read: another program holds it open without sharing it: a sharing "
                      "violation (system error 32); which version is installed cannot be told"}));
     lines.clear();
-    system.LetGo(SpoolerFile("72"));
-    system.HoldWithOplock(std::string(kPackage) + "\\Brovalin.gpd");
+    system.LetGoElsewhere(SpoolerFile("72"));
+    system.HoldElsewhere(std::string(kPackage) + "\\Brovalin.gpd", FakeSystem::Hold::Oplock);
     EXPECT_EQ(Run({"/status", "72", "/package", kPackage}), kExitActionFailed);
     EXPECT_EQ(Answers().front(),
               "driver package description file C:\\Deploy\\Brovalin\\Brovalin.gpd: cannot be "

@@ -376,13 +376,15 @@ TEST_F(UnattendedRun, RefusedInstallsRunNothing) {
          "the installed driver for 72 mm, version 1.0.0.2, is newer than the package's, version 1.0.0.1: "
          "nothing "
          "was done; /allowdowngrade installs the older version"},
-        {"installed driver held", [this] { system.HoldWithoutSharing(SpoolerFile("72")); }, false,
+        {"installed driver held",
+         [this] { system.HoldElsewhere(SpoolerFile("72"), FakeSystem::Hold::NoSharing); }, false,
          kExitActionFailed,
          "which version of the driver for 72 mm is installed cannot be told: nothing was done; "
          "/allowdowngrade "
          "installs the package's over it"},
-        {"package's description file held", [this] { system.HoldWithoutSharing("Brovalin\\Brovalin.gpd"); },
-         true, kExitActionFailed, "the package's description file cannot be read: nothing was done"},
+        {"package's description file held",
+         [this] { system.HoldElsewhere("Brovalin\\Brovalin.gpd", FakeSystem::Hold::NoSharing); }, true,
+         kExitActionFailed, "the package's description file cannot be read: nothing was done"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -400,8 +402,8 @@ TEST_F(UnattendedRun, RefusedInstallsRunNothing) {
         EXPECT_TRUE(transcript.Only("mkdir ").empty());
         EXPECT_TRUE(transcript.Only("create ").empty());
         EXPECT_EQ(system.Content(SpoolerFile("72")), installed102);
-        system.LetGo(SpoolerFile("72"));
-        system.LetGo("Brovalin\\Brovalin.gpd");
+        system.LetGoElsewhere(SpoolerFile("72"));
+        system.LetGoElsewhere("Brovalin\\Brovalin.gpd");
         system.spooler = {SpoolerState::Running, SpoolerStartType::Automatic};
         system.portListStatus = PortListStatus::Listed;
     }
@@ -529,6 +531,22 @@ TEST_F(UnattendedRun, FileMessagesNameTheFile) {
                                  "file Brovalin\\Brovalin.ini cannot be opened for reading");
     ASSERT_NE(named, sink.lines.end()) << ::testing::PrintToString(sink.lines);
     EXPECT_EQ(*(named + 1), "message: Unable to open file");
+
+    // A staged batch that another program holds without delete sharing is named, in the log and the message.
+    SetUp();
+    FakeBatch leavesItsBatchHeld;
+    leavesItsBatchHeld.onStart = [&] {
+        system.HoldElsewhere("C:\\Temp\\Brovalin\\uninstall.bat", FakeSystem::Hold::NoDeleteSharing);
+    };
+    system.batches.assign(1, leavesItsBatchHeld);
+    EXPECT_EQ(RunUnattended(Request(UnattendedAction::UninstallAll)), kExitActionFailed);
+    const auto held =
+        std::find(sink.lines.begin(), sink.lines.end(),
+                  "earlier staged file C:\\Temp\\Brovalin\\uninstall.bat is held open by another "
+                  "program and cannot be replaced");
+    ASSERT_NE(held, sink.lines.end()) << ::testing::PrintToString(sink.lines);
+    EXPECT_EQ(*(held + 1), "message: The file C:\\Temp\\Brovalin\\uninstall.bat is in use by another program "
+                           "and cannot be replaced. Close that program and try again.");
 }
 
 } // namespace

@@ -149,6 +149,30 @@ bool FakeSystem::FolderExists(const std::string& path) const {
     return m_folders.count(Key(path)) != 0;
 }
 
+void FakeSystem::HoldElsewhere(const std::string& path, Hold hold) {
+    m_heldElsewhere[Key(path)] = hold;
+}
+
+void FakeSystem::LetGoElsewhere(const std::string& path) {
+    const std::string key = Key(path);
+    m_heldElsewhere.erase(key);
+    if (m_markedForDeletion.erase(key))
+        m_folders.erase(key);
+}
+
+bool FakeSystem::MarkedForDeletion(const std::string& path) const {
+    return m_markedForDeletion.count(Key(path)) != 0;
+}
+
+bool FakeSystem::HeldAs(const std::string& key, Hold hold) const {
+    const auto held = m_heldElsewhere.find(key);
+    return held != m_heldElsewhere.end() && held->second == hold;
+}
+
+bool FakeSystem::HeldWithoutDeleteSharing(const std::string& key) const {
+    return HeldAs(key, Hold::NoDeleteSharing) || HeldAs(key, Hold::NoSharing);
+}
+
 std::string FakeSystem::Content(const std::string& path) const {
     auto it = m_files.find(Key(path));
     return it == m_files.end() ? std::string() : it->second.content;
@@ -203,6 +227,8 @@ RemoveResult FakeSystem::RemoveFile(const char* path) {
     auto file = m_files.find(key);
     if (file == m_files.end())
         return RemoveResult::NotFound;
+    if (HeldWithoutDeleteSharing(key))
+        return RemoveResult::Held;
     if (file->second.readOnly)
         return RemoveResult::Failed;
     m_files.erase(file);
@@ -233,7 +259,7 @@ std::unique_ptr<InputStream> FakeSystem::OpenForReading(const char* path) {
     if (!WithinPathLimit(path))
         return nullptr;
     auto it = m_files.find(Key(path));
-    if (it == m_files.end() || m_heldWithoutSharing.count(Key(path)) != 0)
+    if (it == m_files.end() || HeldAs(Key(path), Hold::NoSharing))
         return nullptr;
     return std::make_unique<TextInput>(it->second.content);
 }
@@ -242,9 +268,12 @@ OpenedForReading FakeSystem::OpenToLook(const char* path) {
     transcript.Add(std::string("open read ") + path);
     OpenedForReading opened;
     const std::string key = Key(path);
-    if (m_heldWithOplock.count(key) != 0) {
+    if (!WithinPathLimit(path)) {
+        opened.refusal = ReadRefusal::Other;
+        opened.systemError = 206; // the file name is too long
+    } else if (HeldAs(key, Hold::Oplock)) {
         opened.refusal = ReadRefusal::TimedOut;
-    } else if (m_heldWithoutSharing.count(key) != 0) {
+    } else if (HeldAs(key, Hold::NoSharing)) {
         opened.refusal = ReadRefusal::SharingViolation;
         opened.systemError = 32;
     } else if (m_folders.count(key) != 0) {
@@ -343,7 +372,8 @@ private:
 } // namespace
 
 // As Windows: the folder is created only where nothing lies at its name yet (a folder an earlier action left
-// makes it fail as another program's would) and its parent exists.
+// makes it fail as another program's would) and its parent exists; where a folder marked for deletion keeps
+// its name, access is denied.
 StagingFolder FakeSystem::MakeStagingFolder(const char* path) {
     transcript.Add(std::string("make staging folder ") + path);
     StagingFolder result;
@@ -353,6 +383,10 @@ StagingFolder FakeSystem::MakeStagingFolder(const char* path) {
     const auto scripted = stagingFolderStatus.find(key);
     if (scripted != stagingFolderStatus.end()) {
         result.status = scripted->second;
+        return result;
+    }
+    if (m_markedForDeletion.count(key)) {
+        result.status = StagingFolderStatus::CannotCreate;
         return result;
     }
     if (m_folders.count(key) || m_files.count(key)) {
@@ -370,17 +404,32 @@ StagingFolder FakeSystem::MakeStagingFolder(const char* path) {
 }
 
 FakeStagingFolder::~FakeStagingFolder() {
-    if (!m_removed)
-        m_system.transcript.Add("release " + m_path);
+    m_system.transcript.Add("release " + m_path);
 }
 
-bool FakeStagingFolder::Remove() {
-    m_removed = m_system.RemoveTree(m_path);
-    m_system.transcript.Add("remove staging folder " + m_path + (m_removed ? "" : ": something stays"));
-    return m_removed;
+std::vector<std::string> FakeStagingFolder::Empty() {
+    std::vector<std::string> left = m_system.EmptyFolder(m_path);
+    std::string line = "empty staging folder " + m_path;
+    for (size_t i = 0; i < left.size(); ++i)
+        line += (i == 0 ? ": stays " : ", ") + left[i];
+    m_system.transcript.Add(line);
+    return left;
 }
 
-// Deletes the folder and everything in it, unless a read-only file is in it: then nothing is deleted.
+bool FakeSystem::RemoveEmptyFolder(const std::string& key) {
+    const auto held = m_heldElsewhere.find(key);
+    if (held == m_heldElsewhere.end()) {
+        m_folders.erase(key);
+        m_markedForDeletion.erase(key);
+        return true;
+    }
+    if (held->second == Hold::DeleteSharing)
+        m_markedForDeletion.insert(key);
+    return false;
+}
+
+// Deletes the folder and everything in it, unless a file in it can be deleted by nobody: then nothing is
+// deleted. Folders held elsewhere stay, as RemoveDirectory leaves them.
 bool FakeSystem::RemoveTree(const std::string& path) {
     const std::string key = Key(path);
     const std::string prefix = key + "\\";
@@ -388,13 +437,62 @@ bool FakeSystem::RemoveTree(const std::string& path) {
         return other == key || other.compare(0, prefix.size(), prefix) == 0;
     };
     for (const auto& [fileKey, file] : m_files)
-        if (inside(fileKey) && file.readOnly)
+        if (inside(fileKey) && (file.readOnly || HeldWithoutDeleteSharing(fileKey)))
             return false;
     for (auto file = m_files.begin(); file != m_files.end();)
         file = inside(file->first) ? m_files.erase(file) : std::next(file);
-    for (auto folder = m_folders.begin(); folder != m_folders.end();)
-        folder = inside(folder->first) ? m_folders.erase(folder) : std::next(folder);
+    std::vector<std::string> folders;
+    for (const auto& [folderKey, spelling] : m_folders)
+        if (inside(folderKey))
+            folders.push_back(folderKey);
+    // Deepest first (a key sorts after its parent's); a folder with one that stays in it stays too.
+    std::set<std::string> kept;
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+        if (kept.count(*folder) || !RemoveEmptyFolder(*folder))
+            kept.insert(Parent(*folder));
+    }
     return true;
+}
+
+// What the Win32 emptying does: every file and folder in it deleted, each renamed aside first, so that one
+// held elsewhere with delete sharing frees its name at once; what is held without delete sharing, or is
+// read-only, stays under its name.
+std::vector<std::string> FakeSystem::EmptyFolder(const std::string& path) {
+    const std::string prefix = Key(path) + "\\";
+    const auto inside = [&](const std::string& other) {
+        return other.compare(0, prefix.size(), prefix) == 0;
+    };
+    std::vector<std::string> left;
+    std::set<std::string> keptFolders;
+    for (auto file = m_files.begin(); file != m_files.end();) {
+        if (!inside(file->first)) {
+            ++file;
+        } else if (file->second.readOnly || HeldWithoutDeleteSharing(file->first)) {
+            left.push_back(file->second.spelling);
+            for (std::string parent = Parent(file->first); inside(parent); parent = Parent(parent))
+                keptFolders.insert(parent);
+            ++file;
+        } else {
+            file = m_files.erase(file);
+        }
+    }
+    std::vector<std::string> folders;
+    for (const auto& [folderKey, spelling] : m_folders)
+        if (inside(folderKey))
+            folders.push_back(folderKey);
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+        if (keptFolders.count(*folder))
+            continue;
+        if (HeldWithoutDeleteSharing(*folder)) {
+            left.push_back(m_folders[*folder]);
+            for (std::string parent = Parent(*folder); inside(parent); parent = Parent(parent))
+                keptFolders.insert(parent);
+            continue;
+        }
+        // Renamed aside, then removed: a name held with delete sharing is free all the same.
+        m_folders.erase(*folder);
+    }
+    return left;
 }
 
 GuardResult FakeSystem::TakeInstallationGuard(std::unique_ptr<HeldResource>& held) {

@@ -44,18 +44,17 @@ enum class InfListingStyle {
 
 class FakeSystem;
 
-// The staging folder as the fake holds it: "release <path>" when let go, "remove staging folder <path>" when
-// removed with everything in it.
+// The staging folder as the fake holds it: "release <path>" when let go, "empty staging folder <path>" when
+// emptied (": stays <path>, ..." naming what could not be deleted).
 class FakeStagingFolder : public HeldStagingFolder {
 public:
     FakeStagingFolder(FakeSystem& system, std::string path) : m_system(system), m_path(std::move(path)) {}
     ~FakeStagingFolder() override;
-    bool Remove() override;
+    std::vector<std::string> Empty() override;
 
 private:
     FakeSystem& m_system;
     std::string m_path;
-    bool m_removed = false;
 };
 
 class FakeSystem : public SystemServices {
@@ -89,6 +88,28 @@ public:
     void SetReadOnly(const std::string& path, bool readOnly = true);
     bool FileExists(const std::string& path) const;
     bool FolderExists(const std::string& path) const;
+    // How another program (a scanner, the indexer, another user) holds a file or folder open, and what
+    // Windows then refuses us:
+    enum class Hold {
+        // every sharing mode: a held file is renamed aside and deleted, its name free at once; a held folder
+        // is
+        // only marked for deletion when removed: its name stays taken, and a folder of that name cannot be
+        // made
+        // again until the holder lets go
+        DeleteSharing,
+        // read and write sharing only: the file or folder can be neither deleted nor renamed (RemoveFile
+        // answers Held; a folder stays)
+        NoDeleteSharing,
+        // no sharing at all: as NoDeleteSharing, and every open of ours is refused with a sharing violation
+        // (Windows' error 32)
+        NoSharing,
+        // an opportunistic lock its holder never lets go of: a look at the file times out
+        Oplock,
+    };
+    void HoldElsewhere(const std::string& path, Hold hold);
+    // That program lets go: a folder marked for deletion goes.
+    void LetGoElsewhere(const std::string& path);
+    bool MarkedForDeletion(const std::string& path) const;
     std::string Content(const std::string& path) const;
     // Every file below a folder, as full paths with the spelling they were created with.
     std::vector<std::string> FilesUnder(const std::string& folder) const;
@@ -105,18 +126,9 @@ public:
     // Files whose writes stop being taken after this many bytes: a disk that fills up.
     std::map<std::string, size_t> writeLimit;
     std::set<std::string> failingCopies; // copies to these destinations fail although the source exists
-    // Files another program holds open without sharing them: every open of ours is refused with a sharing
-    // violation (Windows' error 32), as Windows refuses it.
-    void HoldWithoutSharing(const std::string& path) { m_heldWithoutSharing.insert(Key(path)); }
-    // Files whose holder never lets go of its opportunistic lock: a look at them times out.
-    void HoldWithOplock(const std::string& path) { m_heldWithOplock.insert(Key(path)); }
-    void LetGo(const std::string& path) {
-        m_heldWithoutSharing.erase(Key(path));
-        m_heldWithOplock.erase(Key(path));
-    }
-    bool guardHeldElsewhere = false; // another installation holds the installation guard
-    bool guardSquatted = false;      // a program of another account made the guard's name its own
-    bool guardHeld = false;          // this run holds it
+    bool guardHeldElsewhere = false;     // another installation holds the installation guard
+    bool guardSquatted = false;          // a program of another account made the guard's name its own
+    bool guardHeld = false;              // this run holds it
 
     // --- SystemServices ---------------------------------------------------------------------------------
     TempFolderResult GetTempFolder(char* buffer, size_t size) override;
@@ -141,8 +153,11 @@ public:
 
     Transcript& transcript;
 
-    // Deletes a folder and everything in it; false (and nothing deleted) when a read-only file is in it.
+    // Deletes a folder and everything in it; false (and nothing deleted) when a read-only file, or one held
+    // elsewhere without delete sharing, is in it. A folder held elsewhere stays (see HoldElsewhere).
     bool RemoveTree(const std::string& path);
+    // Deletes what a folder holds, as far as it can (see HoldElsewhere); answers what stays, by its spelling.
+    std::vector<std::string> EmptyFolder(const std::string& path);
     // What follows is another program run: a run folder of its own, which holds no staging folder yet.
     void NewProgramRun() { RemoveTree(tempFolder + "Brovalin"); }
 
@@ -157,8 +172,13 @@ private:
     };
     std::map<std::string, File> m_files;
     std::map<std::string, std::string> m_folders;
-    std::set<std::string> m_heldWithoutSharing;
-    std::set<std::string> m_heldWithOplock;
+    std::map<std::string, Hold> m_heldElsewhere; // by key
+    std::set<std::string> m_markedForDeletion;   // folders removed while held with delete sharing
+
+    bool HeldAs(const std::string& key, Hold hold) const;
+    bool HeldWithoutDeleteSharing(const std::string& key) const;
+    // Removes a folder known to be empty, as RemoveDirectory would; false when it stays under its name.
+    bool RemoveEmptyFolder(const std::string& key);
 
     std::unique_ptr<StartedProcess> Start(const HiddenStart& start);
     bool WithinPathLimit(const std::string& path) const;
