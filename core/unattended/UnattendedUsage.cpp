@@ -29,8 +29,8 @@ const char kUsageStart[] =
     "\n"
     "Examples:\n"
     "  BrovalinPrintInstaller.exe /install 72 /port USB002 /quiet /log \"C:\\Windows\\Logs\\b.log\"\n"
-    "  BrovalinPrintInstaller.exe /uninstall all /quiet\n"
-    "  BrovalinPrintInstaller.exe /status 72 /package \"\\\\server\\drivers\\Brovalin\"\n"
+    "  BrovalinPrintInstaller.exe /uninstall all /quiet /log \"C:\\Windows\\Logs\\b.log\"\n"
+    "  BrovalinPrintInstaller.exe /status 72 /package \"\\\\server\\deploy\\Brovalin\\1.0.0.2\\Brovalin\"\n"
     "\n"
     "Exit codes:\n";
 const char kUsageEnd[] = "\nWithout any switch the installer window opens.";
