@@ -9,9 +9,9 @@ namespace {
 constexpr char kMakerProvider[] = "brovalin system aps";
 constexpr size_t kProviderBufferSize = 1024;
 
-// The list query's size answer cannot be trusted: Wine's ANSI form answers 0 for a non-empty folder, and on
-// Windows the folder can grow between the size query and the list call. So the list is asked into a buffer of
-// at least this size, and into ever larger ones until it arrives whole.
+// The folder can grow between the size query and the list call, so the size answer is a hint: the list is
+// asked into a buffer of at least this size (a usual folder's list fits at once), and into ever larger ones
+// until it arrives whole.
 constexpr size_t kFirstListBufferSize = 64 * 1024;
 constexpr size_t kLargestListBufferSize = 16 * 1024 * 1024;
 

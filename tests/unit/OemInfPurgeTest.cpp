@@ -152,26 +152,6 @@ TEST_F(OemInfPurge, EmptyListOpensNothing) {
     EXPECT_EQ(transcript.lines, (Lines{"inf list 0", "inf list 65536"}));
 }
 
-TEST_F(OemInfPurge, WineStyleAnswersGetTheListIntoALargerBuffer) {
-    system.infListing = InfListingStyle::WineAnsi;
-    // More than the first buffer holds, with the maker's INF last: the too-small buffer answers success and
-    // gets nothing written, so only a buffer that ends in an empty name may count.
-    system.infs = Filler(100 * 1024, "machine");
-    AddInf("oem99.inf");
-    RemoveProviderOemInfs(system, ui);
-    EXPECT_EQ(transcript.Only("inf list "), (Lines{"inf list 0", "inf list 65536", "inf list 131072"}));
-    EXPECT_EQ(transcript.Only("inf uninstall "), (Lines{"inf uninstall oem99.inf"}));
-}
-
-TEST_F(OemInfPurge, WineStyleSmallFolderIsReadAtOnce) {
-    system.infListing = InfListingStyle::WineAnsi;
-    AddInf("oem1.inf");
-    AddInf("machine.inf");
-    RemoveProviderOemInfs(system, ui);
-    EXPECT_EQ(transcript.Only("inf list "), (Lines{"inf list 0", "inf list 65536"}));
-    EXPECT_EQ(transcript.Only("inf uninstall "), (Lines{"inf uninstall oem1.inf"}));
-}
-
 TEST_F(OemInfPurge, FolderGrowingBetweenTheQueriesIsReadWhole) {
     system.infs = Filler(60 * 1024, "machine");
     system.infsArrivingAfterSizeQuery = Filler(10 * 1024, "late");

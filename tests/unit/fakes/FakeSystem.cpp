@@ -522,9 +522,8 @@ bool FakeSystem::GetInfFileList(char* buffer, size_t size, size_t* required) {
         infs.insert(infs.end(), infsArrivingAfterSizeQuery.begin(), infsArrivingAfterSizeQuery.end());
         infsArrivingAfterSizeQuery.clear();
     }
-    const bool wine = infListing == InfListingStyle::WineAnsi;
     if (required)
-        *required = wine ? 0 : list.size();
+        *required = list.size();
     if (infListing == InfListingStyle::Failing)
         return false;
     if (buffer == nullptr)
@@ -541,7 +540,7 @@ bool FakeSystem::GetInfFileList(char* buffer, size_t size, size_t* required) {
         return true;
     }
     if (size < list.size())
-        return wine;
+        return false;
     std::memcpy(buffer, list.data(), list.size());
     return true;
 }

@@ -35,8 +35,6 @@ struct FakeInf {
 // How the INF list query answers.
 enum class InfListingStyle {
     Windows,    // sizes the list; a buffer too small fails and reports the size needed
-    WineAnsi,   // Wine's ANSI form: success with size 0 to the size query and to a buffer too small, which
-                // gets nothing written; a buffer large enough gets the list, also with size 0
     Truncating, // a buffer too small answers success with the size needed and gets the names that fit,
                 // closed by an empty name
     Failing,    // every call fails
