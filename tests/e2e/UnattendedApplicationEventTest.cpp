@@ -84,9 +84,15 @@ TEST_F(UnattendedApplicationEventTest, EachInstallOrUninstallWritesOneEventAndSt
     const std::string before = LoggedAfter(log, "driver for 72 mm before");
     const std::string after = LoggedAfter(log, "driver for 72 mm after");
     ASSERT_FALSE(before.empty() || after.empty()) << ::testing::PrintToString(TextsOf(log));
+    // The log says "installed, version 1.0.0.1" where the event, a look at each width, says
+    // "version 1.0.0.1".
+    const auto looked = [](const std::string& text) {
+        const std::string installed = "installed, ";
+        return text.rfind(installed, 0) == 0 ? text.substr(installed.size()) : text;
+    };
     ExpectOneEvent(traced, "trace",
                    "Install of the driver for 72 mm ended with exit code 0: success.\r\nBefore: 72 mm: " +
-                       before + "\r\nAfter: 72 mm: " + after + "\r\nLog: " + logPath());
+                       looked(before) + "\r\nAfter: 72 mm: " + looked(after) + "\r\nLog: " + logPath());
 
     const struct {
         const char* what;

@@ -30,15 +30,6 @@ bool PlacedDriverStillThere() {
     return ReadWholeFile(InstalledGpd("72"), &text) && text == "*GPDFileVersion: \"1.0\"\r\n";
 }
 
-std::vector<std::string> LinesStartingWith(const std::string& log, const std::string& prefix) {
-    std::vector<std::string> found;
-    for (const std::string& text : TextsOf(LogLines(log))) {
-        if (text.rfind(prefix, 0) == 0)
-            found.push_back(text);
-    }
-    return found;
-}
-
 // The batches stop before their work with these codes: the file they would replace or remove is in use.
 struct PendingCase {
     const char* name;

@@ -29,16 +29,6 @@ std::string InstalledGpd(const std::string& mm) {
     return JoinPath(SpoolerDriverFolder("x64"), "Brovalin" + mm + "mm.gpd");
 }
 
-// The log lines that begin with `prefix`, in order.
-std::vector<std::string> LinesStartingWith(const std::string& log, const std::string& prefix) {
-    std::vector<std::string> found;
-    for (const std::string& text : TextsOf(LogLines(log))) {
-        if (text.rfind(prefix, 0) == 0)
-            found.push_back(text);
-    }
-    return found;
-}
-
 class UnattendedVersionTest : public UnattendedFixture {
 protected:
     // The exit code of one /status (or other) run of the program under test, with the test's log.

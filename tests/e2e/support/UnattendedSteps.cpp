@@ -210,6 +210,15 @@ std::vector<std::string> TextsOf(const std::vector<std::string>& lines) {
     return texts;
 }
 
+std::vector<std::string> LinesStartingWith(const std::string& log, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& text : TextsOf(LogLines(log))) {
+        if (text.rfind(prefix, 0) == 0)
+            found.push_back(text);
+    }
+    return found;
+}
+
 bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
     for (const std::string& line : lines) {
         if (TextOf(line) == text)

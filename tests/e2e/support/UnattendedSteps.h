@@ -127,6 +127,8 @@ std::vector<std::string> LogLines(const std::string& path);
 std::string TextOf(const std::string& line);
 // The lines' texts.
 std::vector<std::string> TextsOf(const std::vector<std::string>& lines);
+// The texts of the log's lines that begin with `prefix`, in order.
+std::vector<std::string> LinesStartingWith(const std::string& log, const std::string& prefix);
 // Whether a line of the log holds that text, after its time stamp.
 bool HasLine(const std::vector<std::string>& lines, const std::string& text);
 // The local time as the log writes it: "2026-12-16 09:41:07.123".
