@@ -76,10 +76,7 @@ TEST_F(InstallSequence, BatchStartsOnceEveryFileIsStagedAfresh) {
 TEST_F(InstallSequence, BarClimbsAndCompletesAfterTheDriverCheck) {
     Select(3);
     ASSERT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
-    const Positions positions = transcript.Positions();
-    EXPECT_TRUE(OnlyClimbs(positions)) << ::testing::PrintToString(positions);
-    ASSERT_FALSE(positions.empty());
-    EXPECT_EQ(positions.back(), 100);
+    EXPECT_TRUE(BarClimbsToCompletion());
     EXPECT_LT(transcript.Last("wait"), transcript.Last("exists? "));
     EXPECT_TRUE(AllBefore("exists? ", "progress 100"));
     EXPECT_TRUE(NothingFollowsTheCompletion());

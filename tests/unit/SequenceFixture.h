@@ -147,10 +147,14 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // Whether the bar's positions only climb.
-    static bool OnlyClimbs(const std::vector<int>& positions) {
-        return std::adjacent_find(positions.begin(), positions.end(), std::greater_equal<int>()) ==
-               positions.end();
+    // The bar only climbs, through positions of its own, and ends completed.
+    ::testing::AssertionResult BarClimbsToCompletion() const {
+        const std::vector<int> positions = transcript.Positions();
+        if (!positions.empty() && positions.back() == 100 &&
+            std::adjacent_find(positions.begin(), positions.end(), std::greater_equal<int>()) ==
+                positions.end())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the bar goes " << ::testing::PrintToString(positions);
     }
 
     // A file the run writes (a "create" line, or a "copy" line's target) and where in the transcript it does.

@@ -47,10 +47,7 @@ TEST_F(UninstallSequence, PurgeFollowsTheBatchAndTheCheckFollowsThePurge) {
     EXPECT_EQ(transcript.Only("inf uninstall "), (Lines{"inf uninstall oem7.inf"}));
     EXPECT_LT(transcript.Last("inf "), transcript.Last("exists? "));
     EXPECT_TRUE(AllBefore("exists? ", "progress 100"));
-    const Positions positions = transcript.Positions();
-    EXPECT_TRUE(OnlyClimbs(positions)) << ::testing::PrintToString(positions);
-    ASSERT_FALSE(positions.empty());
-    EXPECT_EQ(positions.back(), 100);
+    EXPECT_TRUE(BarClimbsToCompletion());
     EXPECT_TRUE(NothingFollowsTheCompletion());
     EXPECT_FALSE(ui.mainWindowVisible);
     EXPECT_TRUE(ui.progressWindowOpen);
