@@ -19,83 +19,68 @@ protected:
     }
 };
 
-TEST_F(InstallSequence, QuickBatchRunsEveryStepInOrder) {
+// One guard for the whole action, a reinstall's uninstall included: a second program's action cannot start
+// while any of it runs.
+TEST_F(InstallSequence, GuardIsTakenFirstAndReleasedLast) {
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed ? "reinstall" : "first install");
+        system.NewProgramRun();
+        transcript.lines.clear();
+        if (installed)
+            InstallDriver("72");
+        ui.questionAnswers = {MessageAnswer::Yes};
+        Select(3);
+        ASSERT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
+        EXPECT_TRUE(GuardSpansTheRun());
+        EXPECT_FALSE(system.guardHeld);
+    }
+}
+
+// Without the port list the run stops, and then the main window must still show; the port is settled before
+// the progress window opens or anything is staged.
+TEST_F(InstallSequence, PortIsChosenBeforeTheMainWindowGoesAndAnythingIsStaged) {
+    bool mainShownAtTheList = false;
+    transcript.onLine = [&](const std::string& line) {
+        if (line == "ports?")
+            mainShownAtTheList = ui.mainWindowVisible;
+    };
     Select(3);
-    EXPECT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
-    EXPECT_EQ(transcript.lines,
-              (Lines{
-                  "take guard",
-                  "system folder?",
-                  "exists? C:\\Windows\\system32\\spool\\drivers\\W32X86\\3\\Brovalin72mm.gpd",
-                  "exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd",
-                  "exists? C:\\Windows\\system32\\spool\\drivers\\IA64\\3\\Brovalin72mm.gpd",
-                  // The ports are listed while the main window still shows: without them the run stops here.
-                  "ports?",
-                  "hide main",
-                  "port dialog",
-                  "port ok USB002",
-                  "open progress",
-                  "progress 10",
-                  "temp folder?",
-                  "make staging folder C:\\Temp\\Brovalin",
-                  "open read Brovalin\\install.bat",
-                  "remove C:\\Temp\\Brovalin\\install.bat",
-                  "create C:\\Temp\\Brovalin\\install.bat",
-                  "open read Brovalin\\Brovalin.gpd",
-                  "remove C:\\Temp\\Brovalin\\Brovalin72mm.gpd",
-                  "create C:\\Temp\\Brovalin\\Brovalin72mm.gpd",
-                  "open read Brovalin\\Brovalin.ini",
-                  "remove C:\\Temp\\Brovalin\\Brovalin72mm.ini",
-                  "create C:\\Temp\\Brovalin\\Brovalin72mm.ini",
-                  "open read Brovalin\\Brovalin.inf",
-                  "remove C:\\Temp\\Brovalin\\Brovalin72mm.inf",
-                  "create C:\\Temp\\Brovalin\\Brovalin72mm.inf",
-                  "version?",
-                  "temp folder?",
-                  "mkdir C:\\Temp\\\\Brovalin\\AMD64",
-                  "remove C:\\Temp\\\\Brovalin\\AMD64\\Brovalin72mm.dll",
-                  "copy Brovalin\\win7\\AMD64\\Brovalin.dll -> C:\\Temp\\\\Brovalin\\AMD64\\Brovalin72mm.dll",
-                  "remove C:\\Temp\\\\Brovalin\\AMD64\\kovrel72mm.dll",
-                  "copy Brovalin\\win7\\AMD64\\kovrel.dll -> C:\\Temp\\\\Brovalin\\AMD64\\kovrel72mm.dll",
-                  "remove C:\\Temp\\\\Brovalin\\AMD64\\pelvanto72mm.dll",
-                  "copy Brovalin\\win7\\AMD64\\pelvanto.dll -> C:\\Temp\\\\Brovalin\\AMD64\\pelvanto72mm.dll",
-                  "mkdir C:\\Temp\\\\Brovalin\\IA64",
-                  "remove C:\\Temp\\\\Brovalin\\IA64\\Brovalin72mm.dll",
-                  "copy Brovalin\\win7\\IA64\\Brovalin.dll -> C:\\Temp\\\\Brovalin\\IA64\\Brovalin72mm.dll",
-                  "remove C:\\Temp\\\\Brovalin\\IA64\\kovrel72mm.dll",
-                  "copy Brovalin\\win7\\IA64\\kovrel.dll -> C:\\Temp\\\\Brovalin\\IA64\\kovrel72mm.dll",
-                  "remove C:\\Temp\\\\Brovalin\\IA64\\pelvanto72mm.dll",
-                  "copy Brovalin\\win7\\IA64\\pelvanto.dll -> C:\\Temp\\\\Brovalin\\IA64\\pelvanto72mm.dll",
-                  "mkdir C:\\Temp\\\\Brovalin\\X86",
-                  "remove C:\\Temp\\\\Brovalin\\X86\\Brovalin72mm.dll",
-                  "copy Brovalin\\win7\\X86\\Brovalin.dll -> C:\\Temp\\\\Brovalin\\X86\\Brovalin72mm.dll",
-                  "remove C:\\Temp\\\\Brovalin\\X86\\kovrel72mm.dll",
-                  "copy Brovalin\\win7\\X86\\kovrel.dll -> C:\\Temp\\\\Brovalin\\X86\\kovrel72mm.dll",
-                  "remove C:\\Temp\\\\Brovalin\\X86\\pelvanto72mm.dll",
-                  "copy Brovalin\\win7\\X86\\pelvanto.dll -> C:\\Temp\\\\Brovalin\\X86\\pelvanto72mm.dll",
-                  "progress 20",
-                  // The batch is started under its launch path, with the doubled separator.
-                  "open read C:\\Temp\\\\Brovalin\\install.bat",
-                  "progress 30",
-                  "system folder?",
-                  StartOf("C:\\Temp\\\\Brovalin\\install.bat"),
-                  "progress 40",
-                  "wait",
-                  // The driver is looked for before the window completes.
-                  "system folder?",
-                  "exists? C:\\Windows\\system32\\spool\\drivers\\W32X86\\3\\Brovalin72mm.gpd",
-                  "exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd",
-                  "exists? C:\\Windows\\system32\\spool\\drivers\\IA64\\3\\Brovalin72mm.gpd",
-                  "progress 100",
-                  "release C:\\Temp\\Brovalin",
-                  "release guard",
-              }));
-    EXPECT_FALSE(ui.mainWindowVisible);
-    EXPECT_TRUE(ui.progressWindowOpen);
+    ASSERT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
+    EXPECT_TRUE(mainShownAtTheList);
+    EXPECT_TRUE(AllBefore("ports?", "hide main"));
+    EXPECT_TRUE(AllBefore("port ok USB002", "open progress"));
+    EXPECT_TRUE(AllBefore("port ok USB002", "make staging folder "));
     EXPECT_STREQ(g_szPortName, "USB002");
-    // A first install leaves the redirection as the system set it.
+    EXPECT_FALSE(ui.mainWindowVisible);
+}
+
+// The batch reads every file it installs from the staging folder: each is written afresh before the batch
+// starts, and the batch itself is looked for just before. A first install leaves the redirection as the
+// system set it.
+TEST_F(InstallSequence, BatchStartsOnceEveryFileIsStagedAfresh) {
+    Select(3);
+    ASSERT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
+    const std::string start = StartOf("C:\\Temp\\\\Brovalin\\install.bat");
+    ASSERT_EQ(BatchStarts(), (Lines{start}));
+    ExpectStagedAfreshBefore(start);
+    // The four files filled in from templates and the nine modules, each written once.
+    EXPECT_EQ(Writes().size(), 13u);
+    EXPECT_EQ(system.FilesUnder("C:\\Temp\\Brovalin").size(), 13u);
+    EXPECT_TRUE(AllBefore("open read C:\\Temp\\\\Brovalin\\install.bat", "start "));
+    EXPECT_TRUE(transcript.Only("redirection ").empty());
     EXPECT_FALSE(system.redirectionOff);
-    EXPECT_FALSE(system.guardHeld);
+}
+
+// The bar never goes back, and reaches 100 only once the look after the batch has found what it left; the
+// completed window is the run's last word.
+TEST_F(InstallSequence, BarClimbsAndCompletesAfterTheDriverCheck) {
+    Select(3);
+    ASSERT_EQ(Run(&DriverSequences::OnInstall), ActionStatus::Done);
+    EXPECT_TRUE(BarClimbsToCompletion());
+    EXPECT_LT(transcript.Last("wait"), transcript.Last("exists? "));
+    EXPECT_TRUE(AllBefore("exists? ", "progress 100"));
+    EXPECT_TRUE(NothingFollowsTheCompletion());
+    EXPECT_TRUE(ui.progressWindowOpen);
 }
 
 TEST_F(InstallSequence, StagedFilesCarryWidthDotsAndPortAndModulesCarryTheWidth) {

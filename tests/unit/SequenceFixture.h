@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -111,6 +113,90 @@ protected:
     // The transcript's lines of batch starts.
     std::vector<std::string> BatchStarts() const {
         return transcript.Only("start C:\\Windows\\system32\\cmd.exe ");
+    }
+
+    // Whether lines beginning with `earlier` and with `later` both appear, every one of the first kind before
+    // every one of the second.
+    ::testing::AssertionResult AllBefore(const std::string& earlier, const std::string& later) const {
+        const size_t last = transcript.Last(earlier);
+        const size_t first = transcript.First(later);
+        if (last != Transcript::npos && first != Transcript::npos && last < first)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "not every \"" << earlier << "\" line comes before every \""
+                                             << later << "\" line" << Shown();
+    }
+
+    // The guard is taken before anything else and released after everything else, once each.
+    ::testing::AssertionResult GuardSpansTheRun() const {
+        const std::vector<std::string>& lines = transcript.lines;
+        if (!lines.empty() && lines.front() == "take guard" && lines.back() == "release guard" &&
+            transcript.Only("take guard").size() == 1 && transcript.Only("release guard").size() == 1)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the guard does not span the run once" << Shown();
+    }
+
+    // Once the bar stands at 100 the run only lets go of what it holds.
+    ::testing::AssertionResult NothingFollowsTheCompletion() const {
+        const size_t completed = transcript.First("progress 100");
+        if (completed == Transcript::npos)
+            return ::testing::AssertionFailure() << "the bar never completes" << Shown();
+        for (size_t index = completed + 1; index < transcript.lines.size(); ++index)
+            if (transcript.lines[index].compare(0, 8, "release ") != 0)
+                return ::testing::AssertionFailure()
+                       << "\"" << transcript.lines[index] << "\" follows the completion" << Shown();
+        return ::testing::AssertionSuccess();
+    }
+
+    // The bar only climbs, through positions of its own, and ends completed.
+    ::testing::AssertionResult BarClimbsToCompletion() const {
+        const std::vector<int> positions = transcript.Positions();
+        if (!positions.empty() && positions.back() == 100 &&
+            std::adjacent_find(positions.begin(), positions.end(), std::greater_equal<int>()) ==
+                positions.end())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the bar goes " << ::testing::PrintToString(positions);
+    }
+
+    // A file the run writes (a "create" line, or a "copy" line's target) and where in the transcript it does.
+    struct Write {
+        std::string path;
+        size_t index;
+    };
+    std::vector<Write> Writes() const {
+        std::vector<Write> writes;
+        for (size_t index = 0; index < transcript.lines.size(); ++index) {
+            const std::string& line = transcript.lines[index];
+            const size_t arrow = line.find(" -> ");
+            if (line.compare(0, 7, "create ") == 0)
+                writes.push_back({line.substr(7), index});
+            else if (line.compare(0, 5, "copy ") == 0 && arrow != std::string::npos)
+                writes.push_back({line.substr(arrow + 4), index});
+        }
+        return writes;
+    }
+
+    // Nothing is removed, written or made before the staging folder is; each file is removed before it is
+    // written, so no file someone else left there is used; and all of them are written before `start`.
+    void ExpectStagedAfreshBefore(const std::string& start) const {
+        SCOPED_TRACE(Shown());
+        const size_t folderMade = transcript.First("make staging folder ");
+        ASSERT_NE(folderMade, Transcript::npos);
+        for (const char* step : {"remove ", "create ", "copy ", "mkdir "})
+            EXPECT_LT(folderMade, transcript.First(step)) << step;
+        const size_t started = IndexOf(start);
+        ASSERT_LT(started, transcript.lines.size()) << start;
+        for (const Write& write : Writes()) {
+            EXPECT_LT(IndexOf("remove " + write.path), write.index) << write.path;
+            EXPECT_LT(write.index, started) << write.path;
+        }
+    }
+
+    // The whole transcript, for a failure's message.
+    std::string Shown() const {
+        std::string shown = "\nThe transcript:";
+        for (const std::string& line : transcript.lines)
+            shown += "\n  " + line;
+        return shown;
     }
 
     // Where in the transcript a line first appears; the transcript's length when it does not.

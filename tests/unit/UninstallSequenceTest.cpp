@@ -18,44 +18,37 @@ protected:
     }
 };
 
-TEST_F(UninstallSequence, QuickBatchRunsEveryStepInOrder) {
-    EXPECT_EQ(Run(&DriverSequences::OnUninstall), ActionStatus::Done);
-    EXPECT_EQ(transcript.lines,
-              (Lines{
-                  "take guard",
-                  "system folder?",
-                  "exists? C:\\Windows\\system32\\spool\\drivers\\W32X86\\3\\Brovalin72mm.gpd",
-                  "exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd",
-                  "open progress",
-                  "progress 10",
-                  "temp folder?",
-                  "make staging folder C:\\Temp\\Brovalin",
-                  "progress 20",
-                  "open read Brovalin\\uninstall.bat",
-                  "remove C:\\Temp\\Brovalin\\uninstall.bat",
-                  "create C:\\Temp\\Brovalin\\uninstall.bat",
-                  "open read C:\\Temp\\Brovalin\\uninstall.bat",
-                  "progress 30",
-                  "system folder?",
-                  "redirection off",
-                  StartOf("C:\\Temp\\Brovalin\\uninstall.bat"),
-                  "redirection restored",
-                  "wait",
-                  "inf list 0",
-                  "inf list 65536",
-                  "inf open oem7.inf",
-                  "inf read oem7.inf Version provider",
-                  "inf uninstall oem7.inf",
-                  "inf close oem7.inf",
-                  // The driver is looked for before the window completes: the batch left it.
-                  "system folder?",
-                  "exists? C:\\Windows\\system32\\spool\\drivers\\W32X86\\3\\Brovalin72mm.gpd",
-                  "exists? C:\\Windows\\system32\\spool\\drivers\\X64\\3\\Brovalin72mm.gpd",
-                  "progress 100",
-                  "release C:\\Temp\\Brovalin",
-                  "release guard",
-              }));
+TEST_F(UninstallSequence, GuardIsTakenFirstAndReleasedLast) {
+    ASSERT_EQ(Run(&DriverSequences::OnUninstall), ActionStatus::Done);
+    EXPECT_TRUE(GuardSpansTheRun());
+    EXPECT_FALSE(system.guardHeld);
+}
+
+// The batch is written afresh and looked for before it starts. The redirection is off for the start alone:
+// staging, the purge and the check see the system as it set itself.
+TEST_F(UninstallSequence, BatchStartsStagedWithTheRedirectionOffAroundTheStartAlone) {
+    ASSERT_EQ(Run(&DriverSequences::OnUninstall), ActionStatus::Done);
+    const std::string start = StartOf(kStagedBatch);
+    ASSERT_EQ(BatchStarts(), (Lines{start}));
+    ExpectStagedAfreshBefore(start);
+    EXPECT_EQ(Writes().size(), 1u);
     EXPECT_EQ(system.Content(kStagedBatch), "uninstall 72 576 on [USB001]\r\n");
+    EXPECT_TRUE(AllBefore(std::string("open read ") + kStagedBatch, "start "));
+    EXPECT_EQ(transcript.Only("redirection "), (Lines{"redirection off", "redirection restored"}));
+    EXPECT_EQ(LinesFrom("redirection off", 3), (Lines{"redirection off", start, "redirection restored"}));
+    EXPECT_FALSE(system.redirectionOff);
+}
+
+// The purge removes what the ended batch left in the driver store, and the check looks at what both left
+// before the bar completes; the completed window is the run's last word.
+TEST_F(UninstallSequence, PurgeFollowsTheBatchAndTheCheckFollowsThePurge) {
+    ASSERT_EQ(Run(&DriverSequences::OnUninstall), ActionStatus::Done);
+    EXPECT_TRUE(AllBefore("wait", "inf "));
+    EXPECT_EQ(transcript.Only("inf uninstall "), (Lines{"inf uninstall oem7.inf"}));
+    EXPECT_LT(transcript.Last("inf "), transcript.Last("exists? "));
+    EXPECT_TRUE(AllBefore("exists? ", "progress 100"));
+    EXPECT_TRUE(BarClimbsToCompletion());
+    EXPECT_TRUE(NothingFollowsTheCompletion());
     EXPECT_FALSE(ui.mainWindowVisible);
     EXPECT_TRUE(ui.progressWindowOpen);
 }

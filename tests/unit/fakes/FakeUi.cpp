@@ -10,6 +10,20 @@ std::vector<std::string> Transcript::Only(const std::string& prefix) const {
     return result;
 }
 
+size_t Transcript::First(const std::string& prefix) const {
+    for (size_t index = 0; index < lines.size(); ++index)
+        if (lines[index].compare(0, prefix.size(), prefix) == 0)
+            return index;
+    return npos;
+}
+
+size_t Transcript::Last(const std::string& prefix) const {
+    for (size_t index = lines.size(); index-- > 0;)
+        if (lines[index].compare(0, prefix.size(), prefix) == 0)
+            return index;
+    return npos;
+}
+
 std::vector<int> Transcript::Positions() const {
     std::vector<int> result;
     for (const std::string& line : Only("progress "))

@@ -1,6 +1,8 @@
 // One ordered record of everything the fakes saw, so a test can compare a whole run with what it expects.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,4 +23,9 @@ struct Transcript {
     std::vector<std::string> Only(const std::string& prefix) const;
     // The positions of the "progress N" lines, in order.
     std::vector<int> Positions() const;
+
+    // Where the first or the last line that begins with `prefix` stands; npos when none does.
+    static constexpr size_t npos = SIZE_MAX;
+    size_t First(const std::string& prefix) const;
+    size_t Last(const std::string& prefix) const;
 };
