@@ -1,9 +1,9 @@
 #include "platform/StagingFolder.h"
 
 #include "platform/AnsiText.h"
+#include "platform/AsideName.h"
 #include "platform/ProtectedFolder.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,17 +11,13 @@ namespace {
 
 // Deeper than anything a run stages: what lies deeper stays, and is said to stay.
 constexpr int kDeepestEmptying = 8;
-// Names of the form "<name>.<pid>-<tick>-<n>.old" tried before a move aside is given up.
-constexpr int kAsideNameAttempts = 8;
 
 // Renames what lies at `path` to a new name beside it; false when it cannot be moved (another program holds
 // it without delete sharing, or every name tried is taken). A rename never follows a link.
 bool MoveAside(const std::wstring& path, std::wstring& aside) {
     for (int attempt = 0; attempt < kAsideNameAttempts; ++attempt) {
-        wchar_t suffix[48];
-        std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".%lx-%lx-%d.old", ::GetCurrentProcessId(),
-                      ::GetTickCount(), attempt);
-        aside = path + suffix;
+        const std::string suffix = AsideSuffix(attempt); // ASCII: each character widens to itself
+        aside = path + std::wstring(suffix.begin(), suffix.end());
         if (::MoveFileExW(path.c_str(), aside.c_str(), 0))
             return true;
         if (::GetLastError() != ERROR_ALREADY_EXISTS && ::GetLastError() != ERROR_FILE_EXISTS)

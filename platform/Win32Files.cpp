@@ -1,18 +1,14 @@
 #include "platform/Win32Files.h"
 
 #include "core/system/FixedText.h"
+#include "platform/AsideName.h"
 #include "platform/SystemFolder.h"
 #include "platform/UniqueHandle.h"
 
 #include <windows.h>
 
-#include <cstdio>
 
 namespace {
-
-// Names of the form "<name>.<pid>-<tick>-<n>.old" tried before a move aside is given up: another program may
-// have taken the first ones.
-constexpr int kAsideNameAttempts = 8;
 
 class FileInput : public InputStream {
 public:
@@ -131,11 +127,9 @@ bool Exists(const char* path) {
 
 bool MoveAside(const char* path, std::string& aside) {
     for (int attempt = 0; attempt < kAsideNameAttempts; ++attempt) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".%lx-%lx-%d.old", ::GetCurrentProcessId(), ::GetTickCount(),
-                      attempt);
+        const std::string suffix = AsideSuffix(attempt);
         char name[MAX_PATH];
-        if (!JoinText(name, {path, suffix}))
+        if (!JoinText(name, {path, suffix.c_str()}))
             return false;
         if (::MoveFileExA(path, name, 0)) {
             aside = name;
