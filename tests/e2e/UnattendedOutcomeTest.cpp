@@ -137,7 +137,10 @@ TEST_F(UnattendedOutcomeTest, TheLogsLastLinesAreALookAfterTheRun) {
     RunObserver firstObserver;
     std::unique_ptr<RunningProgram> first;
     const std::string firstLog = JoinPath(scratchFolder(), "first.log");
-    ASSERT_TRUE(Start({"/install 56 /quiet", firstLog, 8}, &first));
+    // Long enough that the second run still meets it where a program takes many seconds to start (the 32-bit
+    // program under emulation in the test guest).
+    constexpr int kHoldingBatchSeconds = 40;
+    ASSERT_TRUE(Start({"/install 56 /quiet", firstLog, kHoldingBatchSeconds}, &first));
     const ULONGLONG start = ::GetTickCount64();
     while (FixtureLogLines().empty() && ::GetTickCount64() - start < kWaitMs)
         ::Sleep(50);
