@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-
 namespace {
 
 class FileInput : public InputStream {
