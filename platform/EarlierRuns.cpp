@@ -2,6 +2,7 @@
 
 #include "core/system/RunFolderName.h"
 #include "platform/AnsiText.h"
+#include "platform/DeleteByHandle.h"
 #include "platform/ProtectedFolder.h"
 #include "platform/SystemCallTables.h"
 #include "platform/Unfollowed.h"
@@ -22,12 +23,6 @@ constexpr DWORD kEverySharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_
 constexpr DWORD kHoldingSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 constexpr DWORD kFolderHoldingAccess = FILE_LIST_DIRECTORY | DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 constexpr DWORD kFileHoldingAccess = DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
-
-// FILE_DISPOSITION_INFO and its class, which the XP-level headers do not declare.
-struct DeleteOnClose {
-    BOOLEAN deleteFile;
-};
-constexpr int kFileDispositionInfo = 4;
 
 // Whether two handles are the same file or folder: the same volume and file index.
 bool SameObject(HANDLE first, HANDLE second) {
@@ -50,9 +45,7 @@ bool StillNames(HANDLE held, const std::wstring& path) {
 // name still leads where it led.
 bool DeleteOpened(const KernelCalls& kernel, UniqueHandle& object, const std::wstring& path, bool folder) {
     if (kernel.SetFileInformationByHandle != nullptr) {
-        DeleteOnClose disposition{TRUE};
-        const bool marked = kernel.SetFileInformationByHandle(object.get(), kFileDispositionInfo,
-                                                              &disposition, sizeof disposition) != FALSE;
+        const bool marked = MarkForDeletion(kernel, object.get());
         object = UniqueHandle();
         return marked;
     }

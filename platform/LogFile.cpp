@@ -1,6 +1,7 @@
 #include "platform/LogFile.h"
 
 #include "platform/AnsiText.h"
+#include "platform/DeleteByHandle.h"
 #include "platform/FinalPath.h"
 #include "platform/SystemCallTables.h"
 #include "platform/Unfollowed.h"
@@ -9,19 +10,7 @@
 
 namespace {
 
-// FILE_DISPOSITION_INFO and its class, which the XP-level headers do not declare.
-struct DeleteOnClose {
-    BOOLEAN deleteFile;
-};
-constexpr int kFileDispositionInfo = 4;
 constexpr int kCompareEqual = 2; // CSTR_EQUAL
-
-// Marks an open file for deletion at its close, where the system can (Vista on).
-void DeleteWhenClosed(const KernelCalls& kernel, HANDLE file) {
-    DeleteOnClose disposition{TRUE};
-    if (kernel.SetFileInformationByHandle != nullptr)
-        kernel.SetFileInformationByHandle(file, kFileDispositionInfo, &disposition, sizeof disposition);
-}
 
 // The length of the drive ("C:\") or share ("\\server\share\") a full path starts with; 0 for anything else.
 size_t RootLength(const std::wstring& path) {
@@ -117,7 +106,7 @@ LogFile::LogFile(const char* path) {
                  information.nNumberOfLinks == 1 &&
                  FinalPathIsAsked(kernel, way.folder(), name, m_file.get());
     if (created && !m_accepted)
-        DeleteWhenClosed(kernel, m_file.get());
+        MarkForDeletion(kernel, m_file.get()); // where the system can: Vista on
 }
 
 bool LogFile::WriteLine(const std::string& line) {
