@@ -12,20 +12,6 @@ namespace {
 // Deeper than anything a run stages: what lies deeper stays, and is said to stay.
 constexpr int kDeepestEmptying = 8;
 
-// Renames what lies at `path` to a new name beside it; false when it cannot be moved (another program holds
-// it without delete sharing, or every name tried is taken). A rename never follows a link.
-bool MoveAside(const std::wstring& path, std::wstring& aside) {
-    for (int attempt = 0; attempt < kAsideNameAttempts; ++attempt) {
-        const std::string suffix = AsideSuffix(attempt); // ASCII: each character widens to itself
-        aside = path + std::wstring(suffix.begin(), suffix.end());
-        if (::MoveFileExW(path.c_str(), aside.c_str(), 0))
-            return true;
-        if (::GetLastError() != ERROR_ALREADY_EXISTS && ::GetLastError() != ERROR_FILE_EXISTS)
-            return false;
-    }
-    return false;
-}
-
 // Deletes what the folder holds, depth first, by the names the wide listing gives. The folder is the run's
 // own, which only administrators can write to, and held: nothing in it is swapped for a link behind our
 // back, and a link a batch left in it is removed, never followed. Each entry is renamed aside before it is

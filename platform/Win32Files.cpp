@@ -1,6 +1,6 @@
 #include "platform/Win32Files.h"
 
-#include "core/system/FixedText.h"
+#include "platform/AnsiText.h"
 #include "platform/AsideName.h"
 #include "platform/SystemFolder.h"
 #include "platform/UniqueHandle.h"
@@ -124,34 +124,19 @@ bool Exists(const char* path) {
     return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool MoveAside(const char* path, std::string& aside) {
-    for (int attempt = 0; attempt < kAsideNameAttempts; ++attempt) {
-        const std::string suffix = AsideSuffix(attempt);
-        char name[MAX_PATH];
-        if (!JoinText(name, {path, suffix.c_str()}))
-            return false;
-        if (::MoveFileExA(path, name, 0)) {
-            aside = name;
-            return true;
-        }
-        if (::GetLastError() != ERROR_ALREADY_EXISTS && ::GetLastError() != ERROR_FILE_EXISTS)
-            return false;
-    }
-    return false;
-}
-
 // DeleteFile only marks a file for deletion while another program holds it open with delete sharing (an
 // indexer, a virus scanner): before Windows 10 1809, and under Wine, its name stays taken until that program
 // lets go, and the new file could not be created. Renamed aside first, the file frees its name at once.
 RemoveResult RemoveFile(const char* path) {
-    std::string aside;
-    const bool renamed = MoveAside(path, aside);
-    if (::DeleteFileA(renamed ? aside.c_str() : path))
+    const std::wstring wide = FromAnsi(path); // the same file: every ANSI name has one wide form
+    std::wstring aside;
+    const bool renamed = MoveAside(wide, aside);
+    if (renamed ? ::DeleteFileW(aside.c_str()) : ::DeleteFileA(path))
         return RemoveResult::Removed;
     const DWORD error = ::GetLastError();
     if (renamed) {
         // A file that cannot be deleted (read-only) is left as it was, under its own name.
-        ::MoveFileExA(aside.c_str(), path, 0);
+        ::MoveFileExW(aside.c_str(), wide.c_str(), 0);
         return RemoveResult::Failed;
     }
     // Nothing lies at a path whose folder is missing, nor at one longer than the ANSI calls reach: there is

@@ -13,10 +13,6 @@ namespace Win32Files {
 bool GetSystemFolder(char* buffer, size_t size);
 CreateFolderResult CreateFolder(const char* path);
 bool Exists(const char* path);
-// Renames what lies at `path` to a new, unused name beside it (`aside`). A rename never follows anything:
-// whatever a folder holds, or wherever a link in it leads, stays as it is. False when no name fits or the
-// move fails.
-bool MoveAside(const char* path, std::string& aside);
 // Renamed aside, then deleted: see the definition.
 RemoveResult RemoveFile(const char* path);
 bool CopyToNewFile(const char* from, const char* to);
