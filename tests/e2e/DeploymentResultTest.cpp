@@ -213,19 +213,8 @@ TEST_F(DeploymentResultTest, ALogReachedThroughALinkOnTheWayIsRefusedWith1622) {
     if (linkedTemp.empty())
         GTEST_SKIP() << "no folder with a Unix link was prepared (BROVALIN_E2E_LINKED_TEMP)";
     const std::string throughLink = JoinPath(JoinPath(linkedTemp, "Brovalin"), "deploy.log");
-    const std::string whereItLeads =
-        JoinPath(JoinPath(JoinPath(linkedTemp, ".."), "elsewhere"), "deploy.log");
-    ::DeleteFileA(whereItLeads.c_str());
-
-    ObservedRun run;
-    ASSERT_TRUE(RunToEnd({"/install 72 /quiet", throughLink}, &run));
-
-    EXPECT_EQ(run.exitCode, kLogNotWritable);
-    // Not even an empty file: the one the refused open created is deleted again.
-    EXPECT_FALSE(PathExists(whereItLeads)) << "a file was left where the link leads";
-    EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{});
-    EXPECT_FALSE(IsGpdInstalled("x64", "72"));
-    ::DeleteFileA(whereItLeads.c_str());
+    ExpectLogThroughLinkRefused(throughLink,
+                                JoinPath(JoinPath(JoinPath(linkedTemp, ".."), "elsewhere"), "deploy.log"));
 }
 
 } // namespace

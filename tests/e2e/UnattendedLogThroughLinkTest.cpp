@@ -1,13 +1,11 @@
 // A log path through a link whose long form Wine cannot list: the elevated program must not append where the
 // link leads, whether the link is the log's own folder or a folder further up the way.
 #include "tests/e2e/support/ScratchFiles.h"
-#include "tests/e2e/support/SystemState.h"
 #include "tests/e2e/support/UnattendedSteps.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace e2e {
 namespace unattended {
@@ -34,17 +32,8 @@ TEST_F(UnattendedLogThroughLinkTest, IsRefusedWith1622AndNothingIsWrittenWhereIt
         GTEST_SKIP() << "no folder with a Unix link was prepared (BROVALIN_E2E_LINKED_LOGS)";
     for (const LinkedLog& log : kLinkedLogs) {
         SCOPED_TRACE(log.asked);
-        const std::string whereItLeads = JoinPath(linkedLogs, log.leadsTo);
-        ::DeleteFileA(whereItLeads.c_str());
-
-        ObservedRun run;
-        ASSERT_TRUE(RunToEnd({"/install 72 /quiet", JoinPath(linkedLogs, log.asked)}, &run));
-
-        EXPECT_EQ(run.exitCode, kLogNotWritable);
-        EXPECT_FALSE(PathExists(whereItLeads)) << "a file was left where the link leads";
-        EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{});
-        EXPECT_FALSE(IsGpdInstalled("x64", "72"));
-        ::DeleteFileA(whereItLeads.c_str());
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectLogThroughLinkRefused(JoinPath(linkedLogs, log.asked), JoinPath(linkedLogs, log.leadsTo)));
     }
 }
 

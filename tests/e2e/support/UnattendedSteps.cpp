@@ -176,6 +176,18 @@ void UnattendedFixture::MakeBatchFail(const std::string& batch, int exitCode) {
     ASSERT_TRUE(WriteWholeFile(packageFile(batch), text));
 }
 
+void UnattendedFixture::ExpectLogThroughLinkRefused(const std::string& asked,
+                                                    const std::string& whereItLeads) {
+    ::DeleteFileA(whereItLeads.c_str());
+    ObservedRun run;
+    ASSERT_TRUE(RunToEnd({"/install 72 /quiet", asked}, &run));
+    EXPECT_EQ(run.exitCode, kLogNotWritable);
+    EXPECT_FALSE(PathExists(whereItLeads)) << "a file was left where the link leads";
+    EXPECT_EQ(FixtureLogLines(), std::vector<std::string>{});
+    EXPECT_FALSE(IsGpdInstalled("x64", "72"));
+    ::DeleteFileA(whereItLeads.c_str());
+}
+
 std::vector<std::string> LogLines(const std::string& path) {
     std::string content;
     if (!ReadWholeFile(path, &content))

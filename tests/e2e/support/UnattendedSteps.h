@@ -114,6 +114,10 @@ protected:
     static std::vector<std::string> InstalledWidths();
     // Adds "exit /b CODE" to the package's batch right after its log line, before its work.
     void MakeBatchFail(const std::string& batch, int exitCode);
+    // Installs 72 mm unattended with /log `asked`, a path that a link leads to `whereItLeads`, and expects it
+    // refused: 1622, not even an empty file where the link leads (the one the refused open created is deleted
+    // again), no batch run and no driver installed.
+    void ExpectLogThroughLinkRefused(const std::string& asked, const std::string& whereItLeads);
     // Installs 72 mm to its end, the sample package logging to fixtureLog() and `variables` added to the
     // program's environment: unattended with /quiet and /log logPath() on the first of the system's ports, or
     // interactively on the port the dialog preselects, Finish pressed. Gives the port and the exit code.
